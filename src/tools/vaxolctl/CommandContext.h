@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace CLI {
+class App;
+}
+
+// Shared by every vaxolctl command: how a command reports its outcome. A command's body runs
+// inside runCommand(), which turns an exception into its message on standard error and makes
+// the program end with a non-zero exit code (it throws CLI::RuntimeError, which CLI11_PARSE
+// turns into the exit code).
+namespace vaxolctl {
+
+void runCommand(const std::function<void()>& body);
+
+// Writes one line to standard output / standard error in UTF-8.
+void printOut(const QString& text);
+void printErr(const QString& text);
+
+// Each command file registers its sub-commands on the application (main.cpp calls them).
+
+} // namespace vaxolctl

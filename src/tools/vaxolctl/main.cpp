@@ -1,0 +1,20 @@
+#include "CommandContext.h"
+
+#include <CLI/CLI.hpp>
+#include <QCoreApplication>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication qtApp(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("ZUB"));
+    QCoreApplication::setApplicationName(QStringLiteral("Vaxol"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VAXOL_VERSION));
+
+    CLI::App app{"vaxolctl: príkazový riadok systému Vaxol"};
+    app.require_subcommand(1);
+    app.set_version_flag("--version", VAXOL_VERSION);
+
+
+    CLI11_PARSE(app, argc, argv);
+    return 0;
+}

@@ -1,0 +1,61 @@
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace testsupport {
+
+TempDir::TempDir() : m_dir(QDir::tempPath() + QStringLiteral("/vaxoltest-XXXXXX")) {}
+
+QString TempDir::file(const QString& name) const { return m_dir.path() + QLatin1Char('/') + name; }
+
+QString TempDir::write(const QString& name, const QByteArray& bytes) const
+{
+    const QString path = file(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+    return path;
+}
+
+ProcessResult runProcess(const QString& program, const QStringList& args, int timeoutMs)
+{
+    ProcessResult result;
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForStarted(timeoutMs)) {
+        result.err = "cannot start " + program.toUtf8();
+        return result;
+    }
+    process.closeWriteChannel();
+    process.waitForFinished(timeoutMs);
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return result;
+}
+
+ProcessResult runPython(const QString& script, const QStringList& args)
+{
+    QStringList all{QStringLiteral(VAXOL_TEST_SCRIPTS_DIR) + QLatin1Char('/') + script};
+    all += args;
+    return runProcess(QStringLiteral(VAXOL_SYSTEM_PYTHON), all);
+}
+
+QString builtProgram(const QString& relativePath)
+{
+    return QStringLiteral(VAXOL_BINARY_DIR) + QLatin1Char('/') + relativePath;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+} // namespace testsupport

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+// A fresh temporary directory for one test; removed when the object goes.
+class TempDir
+{
+public:
+    TempDir();
+    QString path() const { return m_dir.path(); }
+    // path() + "/" + name
+    QString file(const QString& name) const;
+    // Writes bytes into a file below the directory and returns its path.
+    QString write(const QString& name, const QByteArray& bytes) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+struct ProcessResult
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs a program with an argument list (no shell) and waits for it.
+ProcessResult runProcess(const QString& program, const QStringList& args, int timeoutMs = 120000);
+
+// Runs a script of tests/ with Debian's own python3 (which has python3-dbf and python3-dbfread).
+ProcessResult runPython(const QString& script, const QStringList& args);
+
+// Path of a program built in this tree (e.g. "src/tools/vaxolctl/vaxolctl").
+QString builtProgram(const QString& relativePath);
+
+QByteArray readFile(const QString& path);
+
+} // namespace testsupport
