@@ -164,24 +164,48 @@ void DbfFile::writeDateAndCount()
     writeAt(1, m_header.dateAndCount());
 }
 
-qint64 DbfFile::append(const QVariantList& values)
+QByteArray DbfFile::blankRecord() const
 {
-    requireWritable();
     QByteArray record(1, ' ');
     for (const DbfField& f : m_header.fields)
         record.append(f.blank());
-    record = record.leftJustified(m_header.recordLength, ' ');
-    m_codec->encode(values, record);
+    return record.leftJustified(m_header.recordLength, ' ');
+}
 
-    writeAt(m_header.dataEnd(), record + QByteArray(1, kEndOfFile));
-    ++m_header.recordCount;
+qint64 DbfFile::appendEncoded(const QByteArray& records, qint64 count)
+{
+    writeAt(m_header.dataEnd(), records + QByteArray(1, kEndOfFile));
+    const qint64 first = m_header.recordCount + 1;
+    m_header.recordCount += count;
     try {
         writeDateAndCount();
     } catch (...) {
-        --m_header.recordCount;
+        m_header.recordCount -= count;
         throw;
     }
-    return m_header.recordCount;
+    return first;
+}
+
+qint64 DbfFile::append(const QVariantList& values)
+{
+    requireWritable();
+    QByteArray record = blankRecord();
+    m_codec->encode(values, record);
+    return appendEncoded(record, 1);
+}
+
+qint64 DbfFile::appendRows(const QList<QVariantList>& rows)
+{
+    requireWritable();
+    const QByteArray blank = blankRecord();
+    QByteArray records;
+    records.reserve(rows.size() * blank.size() + 1);
+    for (const QVariantList& values : rows) {
+        QByteArray record = blank;
+        m_codec->encode(values, record);
+        records.append(record);
+    }
+    return appendEncoded(records, rows.size());
 }
 
 void DbfFile::update(qint64 recno, const QVariantList& values)

@@ -74,6 +74,9 @@ public:
     // Writes need Mode::ReadWrite.
     // Appends a record (one value per field, null = empty) and returns its number.
     qint64 append(const QVariantList& values);
+    // Appends many records with one write and one header update; returns the number of the
+    // first. A value that does not fit raises EngineError before anything is written.
+    qint64 appendRows(const QList<QVariantList>& rows);
     // Replaces the values of a record; its deleted flag stays.
     void update(qint64 recno, const QVariantList& values);
     // Marks a record deleted (or takes the mark away).
@@ -86,6 +89,8 @@ private:
     void requireWritable() const;
     qint64 recordPosition(qint64 recno) const { return m_header.headerLength + (recno - 1) * m_header.recordLength; }
     QByteArray readRecord(qint64 recno) const;
+    QByteArray blankRecord() const;
+    qint64 appendEncoded(const QByteArray& records, qint64 count);
     void writeAt(qint64 position, const QByteArray& bytes);
     void writeDateAndCount();
 

@@ -138,8 +138,11 @@ TEST(DbfRead, ScanCrossesReadBlocksWithoutLosingRecords)
     const int count = 25000; // about 2.8 MB: several read blocks, the last one partial
     {
         DbfFile table(path, DbfFile::Mode::ReadWrite);
+        QList<QVariantList> rows;
         for (int i = 1; i <= count; ++i)
-            table.append({i, QStringLiteral("riadok č. %1").arg(i)});
+            rows.append({i, QStringLiteral("riadok č. %1").arg(i)});
+        EXPECT_EQ(table.appendRows(rows.mid(0, 100)), 1);
+        EXPECT_EQ(table.appendRows(rows.mid(100)), 101);
         table.setDeleted(10000);
     }
     qint64 expected = 1;

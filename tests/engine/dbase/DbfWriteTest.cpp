@@ -127,6 +127,9 @@ TEST_F(WrittenTable, ValuesThatDoNotFitAreRefusedAndChangeNothing)
         expectRefused(path, [&] { table.append(values); }, {c.fragment});
         expectRefused(path, [&] { table.update(1, values); }, {c.fragment});
     }
+    QVariantList bad = good;
+    bad[6] = QStringLiteral("31.12.2023");
+    expectRefused(path, [&] { table.appendRows({good, good, bad, good}); }, {QStringLiteral("DAY")});
     expectRefused(path, [&] { table.append(good.mid(1)); }, {QStringLiteral("10 polí")});
     expectRefused(path, [&] { table.update(2, good); }, {QStringLiteral("Záznam 2")});
     EXPECT_EQ(table.recordCount(), 1);
