@@ -20,5 +20,6 @@ void printOut(const QString& text);
 void printErr(const QString& text);
 
 // Each command file registers its sub-commands on the application (main.cpp calls them).
+void addArchiveCommands(CLI::App& app);
 
 } // namespace vaxolctl

@@ -15,6 +15,8 @@ int main(int argc, char** argv)
     app.set_version_flag("--version", VAXOL_VERSION);
 
 
+    vaxolctl::addArchiveCommands(app);
+
     CLI11_PARSE(app, argc, argv);
     return 0;
 }
