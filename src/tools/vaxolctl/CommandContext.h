@@ -21,5 +21,6 @@ void printErr(const QString& text);
 
 // Each command file registers its sub-commands on the application (main.cpp calls them).
 void addArchiveCommands(CLI::App& app);
+void addQueryCommand(CLI::App& app);
 
 } // namespace vaxolctl

@@ -15,6 +15,7 @@ int main(int argc, char** argv)
     app.set_version_flag("--version", VAXOL_VERSION);
 
 
+    vaxolctl::addQueryCommand(app);
     vaxolctl::addArchiveCommands(app);
 
     CLI11_PARSE(app, argc, argv);

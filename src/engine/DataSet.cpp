@@ -1,0 +1,538 @@
+#include "DataSet.h"
+
+#include "EngineError.h"
+
+#include <cmath>
+
+// --- Field ------------------------------------------------------------------------------------
+
+const FieldDef& Field::def() const { return m_dataSet->fieldDef(m_index); }
+
+QVariant Field::value() const { return m_dataSet->fieldValue(m_index); }
+
+bool Field::isNull() const { return value().isNull(); }
+
+qint64 Field::asInteger() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::Double)
+        return qint64(std::llround(v.toDouble()));
+    if (v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const qint64 n = v.toString().trimmed().toLongLong(&ok);
+        if (!ok)
+            throw EngineError(QStringLiteral("'%1' nie je celé číslo (pole %2).").arg(v.toString(), name()));
+        return n;
+    }
+    return v.toLongLong();
+}
+
+double Field::asFloat() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return 0.0;
+    if (v.typeId() == QMetaType::QString) {
+        QString t = v.toString().trimmed();
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        if (!ok)
+            throw EngineError(QStringLiteral("'%1' nie je číslo (pole %2).").arg(v.toString(), name()));
+        return d;
+    }
+    return v.toDouble();
+}
+
+QString Field::asString() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate);
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'g', 15);
+    default:
+        return v.toString();
+    }
+}
+
+QDate Field::asDate() const
+{
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+bool Field::asBoolean() const { return value().toBool(); }
+
+void Field::setValue(const QVariant& value) { m_dataSet->setFieldValue(m_index, value); }
+
+// --- DataSet ----------------------------------------------------------------------------------
+
+DataSet::DataSet(QObject* parent) : QObject(parent) {}
+
+DataSet::~DataSet() = default;
+
+void DataSet::open()
+{
+    if (isActive())
+        return;
+    const FieldDefs defs = doOpen();
+    m_fields.clear();
+    for (const FieldDef& d : defs)
+        m_fields.append({d, FieldKind::Data, {}, nullptr, {}, {}});
+    m_dataFieldCount = int(defs.size());
+    m_fields += m_extraFields;
+    m_state = State::Browse;
+    loadRow(0);
+    Q_EMIT stateChanged();
+    notifyDataChanged();
+}
+
+void DataSet::close()
+{
+    if (!isActive())
+        return;
+    Q_EMIT beforeClose();
+    doClose();
+    m_state = State::Inactive;
+    m_row = -1;
+    m_eof = m_bof = true;
+    m_buffer.clear();
+    Q_EMIT stateChanged();
+    notifyDataChanged();
+}
+
+void DataSet::refresh()
+{
+    requireActive();
+    if (isEditing())
+        cancel();
+    const int row = m_row;
+    doClose();
+    doOpen();
+    loadRow(std::max(0, row));
+    notifyDataChanged();
+}
+
+FieldDefs DataSet::fieldDefs() const
+{
+    FieldDefs defs;
+    for (const FieldSlot& f : m_fields)
+        defs << f.def;
+    return defs;
+}
+
+int DataSet::fieldIndex(const QString& name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].def.name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+Field DataSet::field(const QString& name)
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw EngineError(QStringLiteral("%1: pole '%2' neexistuje.").arg(displayName(), name));
+    return Field(this, i);
+}
+
+QVariant DataSet::fieldValue(int index) const
+{
+    if (index < 0 || index >= m_buffer.size())
+        return {};
+    return m_buffer[index];
+}
+
+void DataSet::setFieldValue(int index, const QVariant& value)
+{
+    requireActive();
+    if (m_state == State::CalcFields) {
+        if (index >= m_dataFieldCount)
+            m_buffer[index] = value;
+        return;
+    }
+    if (!isEditing())
+        throw EngineError(QStringLiteral("%1: záznam nie je v režime úprav.").arg(displayName()));
+    if (index >= m_dataFieldCount) {
+        m_buffer[index] = value;
+        return;
+    }
+    m_buffer[index] = checkValue(index, value);
+    if (m_state == State::Edit || m_state == State::Insert)
+        computeExtraFields(m_buffer);
+}
+
+QVariant DataSet::checkValue(int, const QVariant& value) const { return value; }
+
+void DataSet::addCalculatedField(const FieldDef& def)
+{
+    m_extraFields.append({def, FieldKind::Calculated, {}, nullptr, {}, {}});
+    if (isActive())
+        m_fields.append(m_extraFields.last());
+}
+
+void DataSet::addLookupField(const FieldDef& def, const QStringList& keyFields, DataSet* source,
+                             const QStringList& sourceKeyFields, const QString& resultField)
+{
+    m_extraFields.append({def, FieldKind::Lookup, keyFields, source, sourceKeyFields, resultField});
+    if (isActive())
+        m_fields.append(m_extraFields.last());
+}
+
+void DataSet::computeExtraFields(QVector<QVariant>& buffer)
+{
+    if (m_fields.size() == m_dataFieldCount)
+        return;
+    buffer.resize(m_fields.size());
+    for (int i = m_dataFieldCount; i < m_fields.size(); ++i) {
+        const FieldSlot& slot = m_fields[i];
+        if (slot.kind != FieldKind::Lookup) {
+            buffer[i] = QVariant();
+            continue;
+        }
+        QVariantList keys;
+        bool anyNull = false;
+        for (const QString& k : slot.keyFields) {
+            const int ki = fieldIndex(k);
+            keys << (ki >= 0 ? buffer[ki] : QVariant());
+            anyNull = anyNull || keys.last().isNull();
+        }
+        buffer[i] = (anyNull || !slot.source) ? QVariant() : slot.source->lookup(slot.sourceKeyFields, keys, slot.resultField);
+    }
+    if (m_onCalcFields) {
+        const State saved = m_state;
+        m_buffer.swap(buffer);
+        m_state = State::CalcFields;
+        try {
+            m_onCalcFields(*this);
+        } catch (...) {
+            m_state = saved;
+            m_buffer.swap(buffer);
+            throw;
+        }
+        m_state = saved;
+        m_buffer.swap(buffer);
+    }
+}
+
+void DataSet::loadRow(int row)
+{
+    QVector<QVariant> values;
+    if (row >= 0 && fetchRow(row, values)) {
+        m_row = row;
+        m_buffer = values;
+        m_buffer.resize(m_fields.size());
+        computeExtraFields(m_buffer);
+        m_bof = m_eof = false;
+    } else {
+        m_row = -1;
+        m_buffer = QVector<QVariant>(m_fields.size());
+        m_bof = m_eof = true;
+    }
+    if (m_controlsDisabled > 0)
+        m_pendingScroll = true;
+    else
+        Q_EMIT scrolled();
+}
+
+void DataSet::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    Q_EMIT stateChanged();
+}
+
+void DataSet::notifyDataChanged()
+{
+    if (m_controlsDisabled > 0)
+        m_pendingScroll = true;
+    else
+        Q_EMIT dataChanged();
+}
+
+void DataSet::enableControls()
+{
+    if (m_controlsDisabled > 0 && --m_controlsDisabled == 0 && m_pendingScroll) {
+        m_pendingScroll = false;
+        Q_EMIT dataChanged();
+        Q_EMIT scrolled();
+    }
+}
+
+void DataSet::requireActive() const
+{
+    if (!isActive())
+        throw EngineError(QStringLiteral("%1: tabuľka nie je otvorená.").arg(displayName()));
+}
+
+void DataSet::requireBrowse(const char*)
+{
+    requireActive();
+    if (isEditing())
+        post();
+}
+
+void DataSet::first()
+{
+    requireBrowse("first");
+    loadRow(0);
+    m_bof = true;
+}
+
+void DataSet::next()
+{
+    requireBrowse("next");
+    if (m_row < 0) {
+        m_eof = true;
+        return;
+    }
+    QVector<QVariant> probe;
+    if (fetchRow(m_row + 1, probe)) {
+        loadRow(m_row + 1);
+    } else {
+        m_eof = true;
+    }
+    m_bof = false;
+}
+
+void DataSet::prior()
+{
+    requireBrowse("prior");
+    if (m_row > 0)
+        loadRow(m_row - 1);
+    else
+        m_bof = true;
+    m_eof = false;
+    if (m_row < 0)
+        m_eof = true;
+}
+
+void DataSet::last()
+{
+    requireBrowse("last");
+    const int count = fetchCount();
+    loadRow(count - 1);
+    m_eof = true;
+}
+
+bool DataSet::moveTo(int row)
+{
+    requireBrowse("moveTo");
+    QVector<QVariant> probe;
+    if (row < 0 || !fetchRow(row, probe))
+        return false;
+    loadRow(row);
+    return true;
+}
+
+bool DataSet::isEmpty()
+{
+    requireActive();
+    QVector<QVariant> probe;
+    return !fetchRow(0, probe) && m_state != State::Insert;
+}
+
+int DataSet::recordCount()
+{
+    requireActive();
+    return fetchCount();
+}
+
+QVariant DataSet::valueAt(int row, int field)
+{
+    requireActive();
+    if (row == m_row && !m_buffer.isEmpty())
+        return m_buffer.value(field);
+    QVector<QVariant> values;
+    if (!fetchRow(row, values))
+        return {};
+    if (field < m_dataFieldCount)
+        return values.value(field);
+    values.resize(m_fields.size());
+    computeExtraFields(values);
+    return values.value(field);
+}
+
+void DataSet::append()
+{
+    insert();
+    m_insertRow = -1;
+}
+
+void DataSet::insert()
+{
+    requireActive();
+    if (!canModify())
+        throw EngineError(QStringLiteral("%1: údaje nemožno meniť.").arg(displayName()));
+    if (isEditing())
+        post();
+    m_savedBuffer = m_buffer;
+    m_insertRow = m_row;
+    m_buffer = QVector<QVariant>(m_fields.size());
+    setState(State::Insert);
+    if (m_onNewRecord)
+        m_onNewRecord(*this);
+    computeExtraFields(m_buffer);
+}
+
+void DataSet::edit()
+{
+    requireActive();
+    if (isEditing())
+        return;
+    if (!canModify())
+        throw EngineError(QStringLiteral("%1: údaje nemožno meniť.").arg(displayName()));
+    if (m_row < 0) {
+        insert();
+        return;
+    }
+    m_savedBuffer = m_buffer;
+    setState(State::Edit);
+}
+
+void DataSet::post()
+{
+    requireActive();
+    if (!isEditing())
+        return;
+    if (m_beforePost)
+        m_beforePost(*this);
+    const QVector<QVariant> values = m_buffer.mid(0, m_dataFieldCount);
+    int row = m_row;
+    if (m_state == State::Insert)
+        row = writeInsert(m_insertRow, values);
+    else
+        writeUpdate(m_row, values);
+    m_state = State::Browse;
+    m_savedBuffer.clear();
+    loadRow(row);
+    Q_EMIT stateChanged();
+    notifyDataChanged();
+}
+
+void DataSet::cancel()
+{
+    if (!isEditing())
+        return;
+    m_buffer = m_savedBuffer;
+    m_savedBuffer.clear();
+    setState(State::Browse);
+    loadRow(m_row);
+}
+
+void DataSet::remove()
+{
+    requireActive();
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (!canModify())
+        throw EngineError(QStringLiteral("%1: údaje nemožno meniť.").arg(displayName()));
+    if (m_row < 0)
+        throw EngineError(QStringLiteral("%1: niet čo zmazať.").arg(displayName()));
+    setState(State::Browse);
+    const int row = m_row;
+    writeDelete(row);
+    QVector<QVariant> probe;
+    loadRow(fetchRow(row, probe) ? row : row - 1);
+    notifyDataChanged();
+}
+
+int DataSet::writeInsert(int, const QVector<QVariant>&)
+{
+    throw EngineError(QStringLiteral("%1: údaje nemožno meniť.").arg(displayName()));
+}
+
+void DataSet::writeUpdate(int, const QVector<QVariant>&)
+{
+    throw EngineError(QStringLiteral("%1: údaje nemožno meniť.").arg(displayName()));
+}
+
+void DataSet::writeDelete(int)
+{
+    throw EngineError(QStringLiteral("%1: údaje nemožno meniť.").arg(displayName()));
+}
+
+bool DataSet::matches(const QVector<QVariant>& row, const QList<int>& fields, const QVariantList& values,
+                      int options) const
+{
+    for (int k = 0; k < fields.size(); ++k) {
+        const QVariant& have = row.value(fields[k]);
+        const QVariant& want = values.value(k);
+        if (have.isNull() || want.isNull()) {
+            if (have.isNull() != want.isNull())
+                return false;
+            continue;
+        }
+        const FieldType type = m_fields[fields[k]].def.type;
+        if (type == FieldType::Text || type == FieldType::Memo) {
+            const QString h = have.toString();
+            const QString w = want.toString();
+            const Qt::CaseSensitivity cs = (options & CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+            if ((options & PartialKey) ? !h.startsWith(w, cs) : h.compare(w, cs) != 0)
+                return false;
+        } else if (type == FieldType::Date) {
+            const QDate h = have.typeId() == QMetaType::QDate ? have.toDate() : QDate::fromString(have.toString(), Qt::ISODate);
+            const QDate w = want.typeId() == QMetaType::QDate ? want.toDate() : QDate::fromString(want.toString().left(10), Qt::ISODate);
+            if (h != w)
+                return false;
+        } else {
+            bool ok = false;
+            const double w = want.toDouble(&ok);
+            if (!ok || std::abs(have.toDouble() - w) > 1e-9)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool DataSet::locate(const QStringList& fieldNames, const QVariantList& values, int options)
+{
+    requireBrowse("locate");
+    QList<int> fields;
+    for (const QString& f : fieldNames)
+        fields << field(f).index();
+    QVector<QVariant> row;
+    for (int r = 0; fetchRow(r, row); ++r) {
+        if (fields.last() >= m_dataFieldCount) {
+            row.resize(m_fields.size());
+            computeExtraFields(row);
+        }
+        if (matches(row, fields, values, options)) {
+            loadRow(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+QVariant DataSet::lookup(const QStringList& keyFields, const QVariantList& keyValues, const QString& resultField)
+{
+    requireActive();
+    QList<int> fields;
+    for (const QString& f : keyFields)
+        fields << field(f).index();
+    const int result = field(resultField).index();
+    QVector<QVariant> row;
+    for (int r = 0; fetchRow(r, row); ++r) {
+        if (matches(row, fields, keyValues, 0)) {
+            if (result >= m_dataFieldCount) {
+                row.resize(m_fields.size());
+                computeExtraFields(row);
+            }
+            return row.value(result);
+        }
+    }
+    return {};
+}

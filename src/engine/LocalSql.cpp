@@ -1,0 +1,442 @@
+#include "LocalSql.h"
+
+#include "EngineError.h"
+#include "FieldValues.h"
+#include "SqliteDb.h"
+#include "TableFile.h"
+#include "TableLocks.h"
+#include "dbase/DbfFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+const QSet<QString>& clauseKeywords()
+{
+    static const QSet<QString> words{
+        QStringLiteral("WHERE"), QStringLiteral("GROUP"),   QStringLiteral("ORDER"),     QStringLiteral("HAVING"),
+        QStringLiteral("INNER"), QStringLiteral("LEFT"),    QStringLiteral("RIGHT"),     QStringLiteral("FULL"),
+        QStringLiteral("OUTER"), QStringLiteral("CROSS"),   QStringLiteral("JOIN"),      QStringLiteral("ON"),
+        QStringLiteral("UNION"), QStringLiteral("EXCEPT"),  QStringLiteral("INTERSECT"), QStringLiteral("LIMIT"),
+        QStringLiteral("SET"),   QStringLiteral("VALUES"),  QStringLiteral("SELECT"),    QStringLiteral("NATURAL"),
+        QStringLiteral("USING"), QStringLiteral("WINDOW"),  QStringLiteral("FROM"),      QStringLiteral("INTO")};
+    return words;
+}
+
+bool isKeyword(const SqlToken& t) { return t.kind == SqlToken::Identifier && clauseKeywords().contains(t.text.toUpper()); }
+
+bool isExtension(const SqlToken& t)
+{
+    return t.kind == SqlToken::Identifier &&
+           (t.is("db") || t.is("dbf") || t.is("sql"));
+}
+
+int nextSignificant(const QList<SqlToken>& tokens, int from)
+{
+    for (int i = from; i < tokens.size(); ++i)
+        if (tokens[i].isSignificant())
+            return i;
+    return -1;
+}
+
+int previousSignificant(const QList<SqlToken>& tokens, int from)
+{
+    for (int i = from; i >= 0; --i)
+        if (tokens[i].isSignificant())
+            return i;
+    return -1;
+}
+
+QString baseName(const QString& path) { return QFileInfo(path).completeBaseName(); }
+
+QString readStoredQuery(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EngineError(QStringLiteral("Uložený dotaz %1 nemožno prečítať.").arg(QDir::toNativeSeparators(path)));
+    QString text = QString::fromUtf8(f.readAll()).trimmed();
+    while (text.endsWith(QLatin1Char(';')))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+LocalSql::LocalSql(SqliteDb& db, const QString& directory) : m_db(db), m_directory(directory) {}
+
+LocalSql::~LocalSql()
+{
+    for (auto it = m_attached.cbegin(); it != m_attached.cend(); ++it) {
+        try {
+            m_db.detach(it.value().section(QLatin1Char('.'), 0, 0).remove(QLatin1Char('"')));
+        } catch (...) {
+        }
+    }
+}
+
+QStringList LocalSql::tablePaths() const { return m_attached.keys() + m_loaded.keys(); }
+
+LocalSql::Kind LocalSql::kindOf(const QString& statement)
+{
+    const QList<SqlToken> tokens = SqlTokenizer::tokenize(statement);
+    const int i = nextSignificant(tokens, 0);
+    if (i < 0)
+        return Kind::Other;
+    const SqlToken& t = tokens[i];
+    if (t.is("select") || t.text == QLatin1String("("))
+        return Kind::Select;
+    if (t.is("insert"))
+        return Kind::Insert;
+    if (t.is("update"))
+        return Kind::Update;
+    if (t.is("delete"))
+        return Kind::Delete;
+    if (t.is("alter"))
+        return Kind::AlterTable;
+    return Kind::Other;
+}
+
+QString LocalSql::translate(const QString& statement)
+{
+    return translateTokens(SqlTokenizer::tokenize(statement), m_directory, 0);
+}
+
+QString LocalSql::attach(const QString& path)
+{
+    const auto it = m_attached.constFind(path);
+    if (it != m_attached.cend())
+        return it.value();
+    if (m_attached.size() >= 9)
+        throw EngineError(QStringLiteral("Príkaz SQL používa priveľa tabuliek naraz."));
+    const QString schema = QStringLiteral("t%1").arg(m_attached.size() + 1);
+    m_db.attach(path, schema);
+    SqlStatement st = m_db.prepare(
+        QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
+                       "ORDER BY rowid LIMIT 1")
+            .arg(SqliteDb::quoteName(schema)));
+    if (!st.step()) {
+        m_db.detach(schema);
+        throw EngineError(QStringLiteral("Súbor %1 neobsahuje tabuľku.").arg(QDir::toNativeSeparators(path)));
+    }
+    const QString qualified = SqliteDb::quoteName(schema) + QLatin1Char('.') + SqliteDb::quoteName(st.text(0));
+    m_attached.insert(path, qualified);
+    return qualified;
+}
+
+QString LocalSql::loadDbf(const QString& path)
+{
+    const QFileInfo info(path);
+    auto it = m_loaded.find(path);
+    if (it != m_loaded.end() && it->modified == info.lastModified() && it->size == info.size())
+        return QStringLiteral("\"temp\".") + SqliteDb::quoteName(it->name);
+
+    const QString name = it != m_loaded.end() ? it->name : QStringLiteral("dbf%1").arg(m_loaded.size() + 1);
+    DbfFile dbf(path, DbfFile::Mode::ReadOnly);
+    const FieldDefs fields = dbf.fieldDefs();
+    QStringList cols, marks;
+    for (int i = 0; i < fields.size(); ++i) {
+        cols << SqliteDb::quoteName(fields[i].name) + QLatin1Char(' ') + FieldValues::declaredType(fields[i]);
+        marks << QStringLiteral("?%1").arg(i + 1);
+    }
+    const QString table = QStringLiteral("\"temp\".") + SqliteDb::quoteName(name);
+    SqlTransaction tx(m_db);
+    m_db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+    m_db.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, cols.join(QStringLiteral(", "))));
+    SqlStatement insert =
+        m_db.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, marks.join(QLatin1Char(','))));
+    dbf.scan([&](qint64, const QVariantList& values) {
+        for (int i = 0; i < values.size(); ++i)
+            insert.bind(i + 1, values[i]);
+        insert.exec();
+        insert.reset();
+    });
+    tx.commit();
+    m_loaded.insert(path, {name, info.lastModified(), info.size()});
+    return table;
+}
+
+QString LocalSql::replacementFor(const QString& path, int depth, bool isTarget)
+{
+    switch (TableFile::formatOf(path)) {
+    case TableFile::Format::Sqlite:
+        TableFile::requireExists(path);
+        return attach(path);
+    case TableFile::Format::Dbase:
+        TableFile::requireExists(path);
+        if (isTarget)
+            throw EngineError(QStringLiteral("Do tabuľky dBASE %1 nemožno zapisovať príkazom SQL.")
+                                  .arg(QDir::toNativeSeparators(path)));
+        return loadDbf(path);
+    case TableFile::Format::StoredQuery: {
+        TableFile::requireExists(path);
+        if (depth > 8)
+            throw EngineError(QStringLiteral("Uložený dotaz %1 odkazuje sám na seba.").arg(path));
+        const QString inner = translateTokens(SqlTokenizer::tokenize(readStoredQuery(path)),
+                                              QFileInfo(path).absolutePath(), depth + 1);
+        return QLatin1Char('(') + inner + QLatin1Char(')');
+    }
+    }
+    return {};
+}
+
+QString LocalSql::translateTokens(QList<SqlToken> tokens, const QString& directory, int depth)
+{
+    enum class Expect { Nothing, Source, Target };
+    QList<SqlToken> out;
+    QList<bool> fromList{false}; // per parenthesis depth: inside a FROM list
+    Expect expect = Expect::Nothing;
+    int level = 0;
+
+    for (int i = 0; i < tokens.size(); ++i) {
+        const SqlToken& t = tokens[i];
+        if (!t.isSignificant()) {
+            out << t;
+            continue;
+        }
+        if (expect != Expect::Nothing && (t.kind == SqlToken::Identifier || t.kind == SqlToken::QuotedName) &&
+            !(t.kind == SqlToken::Identifier && isKeyword(t))) {
+            // A table reference: a quoted name, or a bare name with an optional extension that may
+            // be separated from it by blanks.
+            QString name = t.name();
+            int last = i;
+            const int dot = nextSignificant(tokens, i + 1);
+            if (t.kind == SqlToken::Identifier && dot > 0 && tokens[dot].text == QLatin1String(".")) {
+                const int ext = dot + 1 < tokens.size() ? dot + 1 : -1;
+                if (ext > 0 && isExtension(tokens[ext])) {
+                    name += QLatin1Char('.') + tokens[ext].text;
+                    last = ext;
+                }
+            }
+            const QString path = TableFile::resolve(directory, name);
+            QString replacement = replacementFor(path, depth, expect == Expect::Target);
+            if (expect == Expect::Source) {
+                const int next = nextSignificant(tokens, last + 1);
+                const bool hasAlias = next >= 0 && (tokens[next].is("as") ||
+                                                    (tokens[next].kind == SqlToken::Identifier && !isKeyword(tokens[next])) ||
+                                                    tokens[next].kind == SqlToken::QuotedName);
+                if (!hasAlias)
+                    replacement += QStringLiteral(" AS ") + SqliteDb::quoteName(baseName(path));
+            }
+            out << SqlToken{SqlToken::Identifier, replacement};
+            i = last;
+            expect = Expect::Nothing;
+            continue;
+        }
+        expect = Expect::Nothing;
+
+        if (t.text == QLatin1String("(")) {
+            ++level;
+            fromList.append(false);
+        } else if (t.text == QLatin1String(")")) {
+            if (level > 0) {
+                --level;
+                fromList.removeLast();
+            }
+        } else if (t.is("from")) {
+            const int prev = previousSignificant(tokens, i - 1);
+            const bool isDelete = prev >= 0 && tokens[prev].is("delete");
+            expect = isDelete ? Expect::Target : Expect::Source;
+            fromList[level] = !isDelete;
+        } else if (t.is("join")) {
+            expect = Expect::Source;
+        } else if (t.is("into") || t.is("update")) {
+            expect = Expect::Target;
+        } else if (t.text == QLatin1String(",") && fromList[level]) {
+            expect = Expect::Source;
+        } else if (fromList[level] && isKeyword(t)) {
+            fromList[level] = false;
+        }
+        out << t;
+    }
+    return SqlTokenizer::join(collateOrderBy(out));
+}
+
+QList<SqlToken> LocalSql::collateOrderBy(const QList<SqlToken>& tokens)
+{
+    QList<SqlToken> out;
+    const SqlToken collate{SqlToken::Identifier, QStringLiteral(" COLLATE SK")};
+    int level = 0;
+    int orderLevel = -1;       // depth of the ORDER BY being read, -1 when none
+    int termStart = -1;        // index in out where the current term starts
+    bool termHasCollate = false;
+
+    auto closeTerm = [&]() {
+        if (termStart < 0)
+            return;
+        if (!termHasCollate) {
+            int last = previousSignificant(out, int(out.size()) - 1);
+            if (last >= termStart) {
+                if (out[last].is("asc") || out[last].is("desc"))
+                    out.insert(last, SqlToken{SqlToken::Identifier, QStringLiteral("COLLATE SK ")});
+                else
+                    out.insert(last + 1, collate);
+            }
+        }
+        termStart = -1;
+        termHasCollate = false;
+    };
+
+    for (int i = 0; i < tokens.size(); ++i) {
+        const SqlToken& t = tokens[i];
+        if (t.isSignificant() && orderLevel == level) {
+            const bool ends = t.text == QLatin1String(")") || t.text == QLatin1String(";") || t.is("limit") ||
+                              t.is("union") || t.is("except") || t.is("intersect");
+            if (ends || t.text == QLatin1String(",")) {
+                closeTerm();
+                if (ends)
+                    orderLevel = -1;
+            }
+        }
+        if (t.text == QLatin1String("("))
+            ++level;
+        else if (t.text == QLatin1String(")"))
+            --level;
+        out << t;
+        if (!t.isSignificant())
+            continue;
+        if (t.is("by")) {
+            const int prev = previousSignificant(out, int(out.size()) - 2);
+            if (prev >= 0 && out[prev].is("order")) {
+                orderLevel = level;
+                termStart = int(out.size());
+                termHasCollate = false;
+                continue;
+            }
+        }
+        if (orderLevel == level && t.text == QLatin1String(",")) {
+            termStart = int(out.size());
+            termHasCollate = false;
+        } else if (orderLevel >= 0 && t.is("collate")) {
+            termHasCollate = true;
+        }
+    }
+    if (orderLevel >= 0)
+        closeTerm();
+    return out;
+}
+
+void LocalSql::alterTable(const QString& directory, const QString& statement)
+{
+    const QList<SqlToken> all = SqlTokenizer::tokenize(statement);
+    QList<SqlToken> tokens;
+    for (const SqlToken& t : all)
+        if (t.isSignificant())
+            tokens << t;
+    auto fail = [&](const QString& why) {
+        return EngineError(QStringLiteral("Chybný príkaz alter table (%1): %2").arg(why, statement.trimmed()));
+    };
+    if (tokens.size() < 4 || !tokens[0].is("alter") || !tokens[1].is("table"))
+        throw fail(QStringLiteral("očakáva sa alter table"));
+
+    int i = 2;
+    QString name = tokens[i].name();
+    if (tokens[i].kind == SqlToken::Identifier && i + 2 < tokens.size() && tokens[i + 1].text == QLatin1String(".") &&
+        isExtension(tokens[i + 2])) {
+        name += QLatin1Char('.') + tokens[i + 2].text;
+        i += 2;
+    }
+    ++i;
+    const QString path = TableFile::resolve(directory, name);
+    TableFile::requireExists(path);
+
+    struct Clause
+    {
+        bool add;
+        FieldDef field;
+    };
+    QList<Clause> clauses;
+    while (i < tokens.size()) {
+        if (tokens[i].text == QLatin1String(",")) {
+            ++i;
+            continue;
+        }
+        const bool add = tokens[i].is("add");
+        if (!add && !tokens[i].is("drop"))
+            throw fail(QStringLiteral("očakáva sa add alebo drop pri '%1'").arg(tokens[i].text));
+        ++i;
+        if (i < tokens.size() && tokens[i].is("column"))
+            ++i;
+        if (i >= tokens.size())
+            throw fail(QStringLiteral("chýba názov poľa"));
+        const QString fieldName = tokens[i++].name();
+        QString typeWords;
+        int size = 0, decimals = 0;
+        while (i < tokens.size() && tokens[i].text != QLatin1String(",")) {
+            if (tokens[i].text == QLatin1String("(")) {
+                ++i;
+                if (i < tokens.size() && tokens[i].kind == SqlToken::Number)
+                    size = tokens[i++].text.toInt();
+                if (i < tokens.size() && tokens[i].text == QLatin1String(",")) {
+                    ++i;
+                    if (i < tokens.size() && tokens[i].kind == SqlToken::Number)
+                        decimals = tokens[i++].text.toInt();
+                }
+                if (i >= tokens.size() || tokens[i].text != QLatin1String(")"))
+                    throw fail(QStringLiteral("chybná veľkosť poľa %1").arg(fieldName));
+                ++i;
+                continue;
+            }
+            typeWords += tokens[i++].text + QLatin1Char(' ');
+        }
+        FieldDef field{fieldName, FieldType::Text, 0, 0};
+        if (add) {
+            if (typeWords.trimmed().isEmpty())
+                throw fail(QStringLiteral("chýba typ poľa %1").arg(fieldName));
+            field = FieldValues::fromSqlType(fieldName, typeWords, size, decimals);
+        }
+        clauses.append({add, field});
+    }
+    if (clauses.isEmpty())
+        throw fail(QStringLiteral("chýba add alebo drop"));
+    TableLocks::requireFree(path);
+
+    if (TableFile::formatOf(path) == TableFile::Format::Dbase) {
+        FieldDefs fields = DbfFile(path, DbfFile::Mode::ReadOnly).fieldDefs();
+        for (const Clause& c : clauses) {
+            const auto found = std::find_if(fields.begin(), fields.end(), [&](const FieldDef& f) {
+                return f.name.compare(c.field.name, Qt::CaseInsensitive) == 0;
+            });
+            if (c.add) {
+                if (found != fields.end())
+                    throw fail(QStringLiteral("pole %1 už existuje").arg(c.field.name));
+                fields.append(c.field);
+            } else {
+                if (found == fields.end())
+                    throw fail(QStringLiteral("pole %1 neexistuje").arg(c.field.name));
+                fields.erase(found);
+            }
+        }
+        DbfFile::restructure(path, fields);
+        return;
+    }
+
+    SqliteDb db(path);
+    const QString table = TableFile::innerTableName(db, path);
+    SqlTransaction tx(db);
+    for (const Clause& c : clauses) {
+        if (c.add) {
+            db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                        .arg(SqliteDb::quoteName(table), SqliteDb::quoteName(c.field.name),
+                             FieldValues::declaredType(c.field)));
+            continue;
+        }
+        // An index on the dropped field goes with it, as it would in the original engine.
+        QStringList doomed;
+        SqlStatement list = db.prepare(QStringLiteral("PRAGMA index_list(%1)").arg(SqliteDb::quoteName(table)));
+        while (list.step()) {
+            const QString index = list.text(1);
+            SqlStatement cols = db.prepare(QStringLiteral("PRAGMA index_info(%1)").arg(SqliteDb::quoteName(index)));
+            while (cols.step())
+                if (cols.text(2).compare(c.field.name, Qt::CaseInsensitive) == 0)
+                    doomed << index;
+        }
+        for (const QString& index : doomed)
+            db.exec(QStringLiteral("DROP INDEX %1").arg(SqliteDb::quoteName(index)));
+        db.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")
+                    .arg(SqliteDb::quoteName(table), SqliteDb::quoteName(c.field.name)));
+    }
+    tx.commit();
+}

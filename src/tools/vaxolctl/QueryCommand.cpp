@@ -1,0 +1,74 @@
+#include "CommandContext.h"
+
+#include "engine/EngineError.h"
+#include "engine/LocalSql.h"
+#include "engine/Query.h"
+
+#include <CLI/CLI.hpp>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+
+namespace vaxolctl {
+
+namespace {
+
+QString csvValue(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    QString text;
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        text = v.toDate().toString(Qt::ISODate);
+        break;
+    case QMetaType::Double:
+        text = QString::number(v.toDouble(), 'g', 15);
+        break;
+    default:
+        text = v.toString();
+    }
+    if (text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n'))) {
+        text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        text = QLatin1Char('"') + text + QLatin1Char('"');
+    }
+    return text;
+}
+
+void runQuery(const std::string& dir, const std::string& statement)
+{
+    const QString directory = QString::fromStdString(dir);
+    if (!QFileInfo(directory).isDir())
+        throw EngineError(QStringLiteral("Adresár %1 neexistuje.").arg(directory));
+    Query query(directory, QString::fromStdString(statement));
+    if (LocalSql::kindOf(query.sqlText()) != LocalSql::Kind::Select) {
+        query.execSql();
+        printErr(QStringLiteral("Zmenených riadkov: %1").arg(query.rowsAffected()));
+        return;
+    }
+    query.open();
+    QStringList header;
+    for (int i = 0; i < query.fieldCount(); ++i)
+        header << query.fieldDef(i).name;
+    printOut(header.join(QLatin1Char(';')));
+    for (; !query.eof(); query.next()) {
+        QStringList line;
+        for (int i = 0; i < query.fieldCount(); ++i)
+            line << csvValue(query.fieldValue(i));
+        printOut(line.join(QLatin1Char(';')));
+    }
+}
+
+} // namespace
+
+void addQueryCommand(CLI::App& app)
+{
+    auto* cmd = app.add_subcommand("query", "Spustí príkaz lokálneho SQL v adresári; výsledok ako CSV");
+    auto* dir = new std::string;
+    auto* statement = new std::string;
+    cmd->add_option("--dir", *dir, "adresár tabuliek")->required();
+    cmd->add_option("statement", *statement, "príkaz SQL")->required();
+    cmd->callback([dir, statement] { runCommand([&] { runQuery(*dir, *statement); }); });
+}
+
+} // namespace vaxolctl
