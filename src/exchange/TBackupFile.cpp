@@ -113,6 +113,7 @@ void TBackupFile::startOperation()
     m_input.reset();
     m_target.reset();
     m_entries.clear();
+    m_codec = std::make_unique<ArchiveBlockCodec>(zlibLevel(m_compressionLevel));
 }
 
 void TBackupFile::setError(int code, const QString& text)
@@ -245,7 +246,6 @@ void TBackupFile::writeArchive(const QStringList& files, const QString& archive)
 
 void TBackupFile::writeDataPart(QFileDevice& file, const QString& archive)
 {
-    const int level = zlibLevel(m_compressionLevel);
     const bool volumes = m_maxSize != 0 && !m_output->isStream();
     m_output->write(Signature, sizeof Signature);
     try {
@@ -261,7 +261,7 @@ void TBackupFile::writeDataPart(QFileDevice& file, const QString& archive)
                 throw BackupFileError(BackupFileError::CannotReadFile);
             if (length == 0)
                 break;
-            const int packed = ArchiveBlockCodec::compress(m_chunk.data(), int(length), level, m_packed.data());
+            const int packed = m_codec->compress(m_chunk.data(), int(length), m_packed.data());
             if (packed > 0) {
                 m_output->writeInt32(packed);
                 m_output->write(m_packed.data(), packed);
@@ -524,7 +524,7 @@ qint64 TBackupFile::readDataPart(QIODevice* out, DataUse use, const QString& fil
             const char* data = m_packed.data();
             int size = blockLength;
             if (length > 0) {
-                size = ArchiveBlockCodec::inflate(m_packed.data(), blockLength, m_chunk.data());
+                size = m_codec->inflate(m_packed.data(), blockLength, m_chunk.data());
                 data = m_chunk.data();
             }
             if (out && out->write(data, size) != size)

@@ -161,6 +161,7 @@ private:
     std::unique_ptr<ArchiveOutput> m_output;
     std::unique_ptr<ArchiveInput> m_input;
     std::unique_ptr<Target> m_target;
+    std::unique_ptr<ArchiveBlockCodec> m_codec;
     QList<Entry> m_entries;
 
     // The two chunk buffers: what is read, and what it is compressed or inflated into.
