@@ -415,7 +415,15 @@ void DataSet::post()
         writeUpdate(m_row, values);
     m_state = State::Browse;
     m_savedBuffer.clear();
-    loadRow(row);
+    // The buffer already holds what was written: it becomes the current row without reading
+    // it back.
+    m_row = row;
+    m_bof = m_eof = false;
+    computeExtraFields(m_buffer);
+    if (m_controlsDisabled > 0)
+        m_pendingScroll = true;
+    else
+        Q_EMIT scrolled();
     Q_EMIT stateChanged();
     notifyDataChanged();
 }

@@ -231,6 +231,9 @@ SqliteDb::SqliteDb(const QString& path, bool readOnly) : m_path(path)
     sqlite3_extended_result_codes(m_db, 0);
     sqlite3_busy_timeout(m_db, 5000);
     installFunctions(m_db);
+    // Long operations write many rows in one transaction: a larger page cache keeps the indexes
+    // in memory instead of spilling them to the journal.
+    sqlite3_exec(m_db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
 }
 
 SqliteDb::~SqliteDb()

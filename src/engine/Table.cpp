@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <limits>
+#include <utility>
 
 namespace {
 QStringList splitFields(const QString& list)
@@ -293,6 +295,7 @@ FieldDefs Table::doOpen()
 
 void Table::doClose()
 {
+    m_deferredIndexes.clear();
     m_selectRow.reset();
     m_insert.reset();
     m_cache.clear();
@@ -351,6 +354,15 @@ int Table::fetchCount() { return int(m_rowIds.size()); }
 QVariant Table::checkValue(int field, const QVariant& value) const
 {
     const FieldDef& f = m_defs.at(field);
+    // Values already in their program form need only the check.
+    if ((f.type == FieldType::Date && value.typeId() == QMetaType::QDate && value.toDate().isValid()) ||
+        ((f.type == FieldType::Float) && value.typeId() == QMetaType::Double))
+        return value;
+    if (f.type == FieldType::Integer && (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)) {
+        const qlonglong n = value.toLongLong();
+        if (n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max())
+            return QVariant(n);
+    }
     return FieldValues::fromStorage(f.type, FieldValues::toStorage(f, value, displayName()));
 }
 
@@ -558,17 +570,35 @@ void Table::beginBatch()
 {
     if (!m_db)
         throw EngineError(QStringLiteral("%1: tabuľka nie je otvorená.").arg(displayName()));
+    const bool outermost = !m_db->inTransaction();
     m_db->begin();
+    if (!outermost || m_dbf || !m_db->scalar(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(m_table)).isNull())
+        return;
+    // Filling an empty table: the secondary indexes are built once at the end, which is much
+    // faster than maintaining them row by row. The primary index stays and checks every key.
+    SqlStatement list = m_db->prepare(
+        QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='index' AND sql IS NOT NULL AND name <> 'primar'"));
+    while (list.step())
+        m_deferredIndexes.append({list.text(0), list.text(1)});
+    for (const auto& index : std::as_const(m_deferredIndexes))
+        m_db->exec(QStringLiteral("DROP INDEX %1").arg(SqliteDb::quoteName(index.first)));
 }
 
 void Table::commitBatch()
 {
-    if (m_db)
-        m_db->commit();
+    if (!m_db)
+        return;
+    if (m_db->inTransaction() && !m_deferredIndexes.isEmpty()) {
+        const auto indexes = std::exchange(m_deferredIndexes, {});
+        for (const auto& index : indexes)
+            m_db->exec(index.second);
+    }
+    m_db->commit();
 }
 
 void Table::rollbackBatch()
 {
+    m_deferredIndexes.clear();
     if (m_db)
         m_db->rollback();
     if (isActive())

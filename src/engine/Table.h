@@ -69,7 +69,9 @@ public:
     QList<IndexDef> indexDefs() const;
 
     // Long operations group their writes: everything between beginBatch() and commitBatch() is
-    // one transaction; a failure before commitBatch() rolls all of it back.
+    // one transaction; a failure before commitBatch() rolls all of it back (as does closing
+    // the table before commitBatch()). When the table is empty at beginBatch(), its secondary
+    // indexes are rebuilt once at commitBatch() instead of row by row.
     void beginBatch();
     void commitBatch();
     void rollbackBatch();
@@ -121,4 +123,5 @@ private:
     QHash<int, QVector<QVariant>> m_cache;
     std::unique_ptr<SqlStatement> m_selectRow;
     std::unique_ptr<SqlStatement> m_insert;
+    QList<std::pair<QString, QString>> m_deferredIndexes; // name, CREATE statement
 };
