@@ -62,7 +62,8 @@ FUZZ_BUILD="$BUILD/archive-fuzz"
 cmake -S "$ROOT/bench/archive/fuzz" -B "$FUZZ_BUILD" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$FUZZ_BUILD" >/dev/null
 mkdir -p "$WORK/corpus"
-"$BENCH" pack "$WORK/corpus/seed.dat" "$WORK/small.csv" >/dev/null
+head -c 40000 "$WORK/small.csv" > "$WORK/seed.csv"
+"$BENCH" pack "$WORK/corpus/seed.dat" "$WORK/seed.csv" >/dev/null
 printf 'one\n' > "$WORK/one.txt"
 "$BENCH" pack "$WORK/corpus/one.dat" "$WORK/one.txt" >/dev/null
 "$FUZZ_BUILD/archive_restore_fuzz" -max_total_time="$FUZZ_SECONDS" -max_len=70000 -rss_limit_mb=1024 \

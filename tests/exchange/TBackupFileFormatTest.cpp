@@ -224,3 +224,18 @@ TEST(TBackupFileFormat, ProgressRunsFromZeroToHundredAndContinueStops)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TBackupFileErrors, ArchiveThatCannotBeCreatedIsReportedOnce)
+{
+    TempDir dir;
+    const QString source = dir.write("a.txt", "a");
+    TBackupFile backup;
+    ErrorLog log(backup);
+    EXPECT_FALSE(backup.backup({source}, dir.file("missing/a.dat")));
+    EXPECT_EQ(log.errors, (QList<QPair<int, QString>>{{4, "Cannot write to archive"}}));
+    EXPECT_EQ(backup.lastError(), 4);
+}
+
+} // namespace
