@@ -52,14 +52,14 @@ QJsonObject pythonRead(const QString& archive, const QString& outDir)
     return QJsonDocument::fromJson(result.out).object();
 }
 
-void pythonWrite(const QString& archive, const QJsonObject& spec, const QString& specPath)
+void pythonWrite(const QString& archive, const QJsonObject& layout, const QString& layoutPath)
 {
-    QFile file(specPath);
+    QFile file(layoutPath);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(spec).toJson());
+    file.write(QJsonDocument(layout).toJson());
     file.close();
     const testsupport::ProcessResult result =
-        testsupport::runPython(QStringLiteral("exchange/archive_tool.py"), {QStringLiteral("write"), archive, specPath});
+        testsupport::runPython(QStringLiteral("exchange/archive_tool.py"), {QStringLiteral("write"), archive, layoutPath});
     ASSERT_EQ(result.exitCode, 0) << result.err.constData();
 }
 

@@ -23,7 +23,7 @@ QDateTime modified(const QString& path);
 // stored file is decoded into outDir/n.
 QJsonObject pythonRead(const QString& archive, const QString& outDir);
 // Writes an archive with the independent Python writer from a JSON description.
-void pythonWrite(const QString& archive, const QJsonObject& spec, const QString& specPath);
+void pythonWrite(const QString& archive, const QJsonObject& layout, const QString& layoutPath);
 
 // The block lengths the Python reader found for an entry, and the decoded size of each.
 QList<qint32> blockLengths(const QJsonObject& entry);

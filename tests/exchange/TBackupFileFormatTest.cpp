@@ -161,7 +161,7 @@ TEST(TBackupFileFormat, PythonWrittenArchiveRestoresWithLastNamePartAndStoredTim
                                {"source", dir.write("src/1", ini)}});
     entries.append(QJsonObject{{"name", "c:\\vaxol\\data\\pohyby.db"}, {"time", time},
                                {"source", dir.write("src/2", table)}, {"volume_after_blocks", 2}});
-    pythonWrite(dir.file("pkg.dat"), QJsonObject{{"title", "Vaxol"}, {"entries", entries}}, dir.file("spec.json"));
+    pythonWrite(dir.file("pkg.dat"), QJsonObject{{"title", "Vaxol"}, {"entries", entries}}, dir.file("layout.json"));
     ASSERT_TRUE(QFile::exists(dir.file("pkg.002")));
 
     TBackupFile restore;

@@ -2,7 +2,7 @@
 
 read ARCHIVE OUTDIR      decodes the archive (following its volume files), writes the n-th
                          stored file to OUTDIR/n and prints a JSON description of the layout.
-write ARCHIVE SPEC.json  writes an archive from a description:
+write ARCHIVE LAYOUT.json  writes an archive from a description:
                          {"title": "...", "entries": [{"name": "...", "time": 123,
                           "source": "path", "volume_after_blocks": 2}, ...]}
                          "volume_after_blocks" ends the volume after that many blocks of the
@@ -125,11 +125,11 @@ class Writer:
 
 def write(archive, spec_path):
     with open(spec_path) as f:
-        spec = json.load(f)
-    entries = spec["entries"]
+        layout = json.load(f)
+    entries = layout["entries"]
     sources = [open(e["source"], "rb").read() for e in entries]
     w = Writer(archive)
-    w.string(spec.get("title", ""))
+    w.string(layout.get("title", ""))
     w.int32(sum(len(s) for s in sources))
     w.int32(len(entries))
     for entry, data in zip(entries, sources):
