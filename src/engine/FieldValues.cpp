@@ -65,68 +65,111 @@ QDate parseDate(const QString& text)
 
 } // namespace
 
-QVariant toStorage(const FieldDef& field, const QVariant& value, const QString& table)
+QVariant check(const FieldDef& field, const QVariant& value, const QString& table)
 {
     if (!value.isValid() || value.isNull())
         return QVariant();
-    if (value.typeId() == QMetaType::QString && value.toString().isEmpty())
+    const int typeId = value.typeId();
+    if (typeId == QMetaType::QString && value.toString().isEmpty())
         return QVariant();
 
     switch (field.type) {
     case FieldType::Integer:
     case FieldType::Short: {
-        const double d = toNumber(field, value, table);
-        const double r = std::trunc(d);
         const bool isShort = field.type == FieldType::Short;
-        const double lo = isShort ? -32768.0 : double(std::numeric_limits<qint32>::min());
-        const double hi = isShort ? 32767.0 : double(std::numeric_limits<qint32>::max());
-        if (r < lo || r > hi)
+        const qlonglong lo = isShort ? -32768 : std::numeric_limits<qint32>::min();
+        const qlonglong hi = isShort ? 32767 : std::numeric_limits<qint32>::max();
+        qlonglong n;
+        if (typeId == QMetaType::Int || typeId == QMetaType::LongLong || typeId == QMetaType::Short ||
+            typeId == QMetaType::UInt) {
+            n = value.toLongLong();
+        } else {
+            const double r = std::trunc(toNumber(field, value, table));
+            if (r < double(lo) || r > double(hi))
+                throw valueError(table, field, value, QStringLiteral("hodnota je mimo rozsahu"));
+            n = qlonglong(r);
+        }
+        if (n < lo || n > hi)
             throw valueError(table, field, value, QStringLiteral("hodnota je mimo rozsahu"));
-        return QVariant(qlonglong(r));
+        return QVariant(n);
     }
     case FieldType::Float:
-        return QVariant(toNumber(field, value, table));
+        return typeId == QMetaType::Double ? value : QVariant(toNumber(field, value, table));
     case FieldType::Money:
         return QVariant(Money::fromDouble(toNumber(field, value, table)).toDouble());
     case FieldType::Date: {
         QDate d;
-        if (value.typeId() == QMetaType::QDate)
+        if (typeId == QMetaType::QDate)
             d = value.toDate();
-        else if (value.typeId() == QMetaType::QDateTime)
+        else if (typeId == QMetaType::QDateTime)
             d = value.toDateTime().date();
         else
             d = parseDate(value.toString());
         if (!d.isValid())
             throw valueError(table, field, value, QStringLiteral("nie je to dátum"));
-        return QVariant(d.toString(Qt::ISODate));
+        return QVariant(d);
     }
     case FieldType::DateTime: {
-        QDateTime dt = value.typeId() == QMetaType::QDateTime ? value.toDateTime()
-                                                               : QDateTime::fromString(value.toString(), Qt::ISODate);
-        if (!dt.isValid() && value.typeId() == QMetaType::QDate)
+        QDateTime dt = typeId == QMetaType::QDateTime ? value.toDateTime()
+                                                      : QDateTime::fromString(value.toString(), Qt::ISODate);
+        if (!dt.isValid() && typeId == QMetaType::QDate)
             dt = value.toDate().startOfDay();
         if (!dt.isValid())
             throw valueError(table, field, value, QStringLiteral("nie je to dátum a čas"));
-        return QVariant(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        return QVariant(dt);
     }
     case FieldType::Boolean: {
-        if (value.typeId() == QMetaType::QString) {
+        if (typeId == QMetaType::QString) {
             const QString t = value.toString().trimmed().toUpper();
-            return QVariant(qlonglong(t == QLatin1String("T") || t == QLatin1String("Y") || t == QLatin1String("1") ||
-                                      t == QLatin1String("TRUE")));
+            return QVariant(t == QLatin1String("T") || t == QLatin1String("Y") || t == QLatin1String("1") ||
+                            t == QLatin1String("TRUE"));
         }
-        return QVariant(qlonglong(value.toBool()));
+        return QVariant(value.toBool());
     }
     case FieldType::Text: {
+        if (typeId == QMetaType::QString && (field.size <= 0 || value.toString().size() <= field.size))
+            return value;
         QString t = value.toString();
         if (field.size > 0 && t.size() > field.size)
             t.truncate(field.size);
         return QVariant(t);
     }
     case FieldType::Memo:
-        return QVariant(value.toString());
+        return typeId == QMetaType::QString ? value : QVariant(value.toString());
     }
     return value;
+}
+
+QString isoDate(const QDate& date)
+{
+    int y = 0, m = 0, d = 0;
+    date.getDate(&y, &m, &d);
+    if (y < 0 || y > 9999)
+        return date.toString(Qt::ISODate);
+    const char text[10] = {char('0' + y / 1000),     char('0' + y / 100 % 10), char('0' + y / 10 % 10),
+                           char('0' + y % 10),       '-',                      char('0' + m / 10),
+                           char('0' + m % 10),       '-',                      char('0' + d / 10),
+                           char('0' + d % 10)};
+    return QString::fromLatin1(text, 10);
+}
+
+QVariant storedForm(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return QVariant(isoDate(value.toDate()));
+    case QMetaType::QDateTime:
+        return QVariant(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    case QMetaType::Bool:
+        return QVariant(qlonglong(value.toBool()));
+    default:
+        return value;
+    }
+}
+
+QVariant toStorage(const FieldDef& field, const QVariant& value, const QString& table)
+{
+    return storedForm(check(field, value, table));
 }
 
 QVariant fromStorage(FieldType type, const QVariant& stored)

@@ -2,16 +2,27 @@
 
 #include "FieldDef.h"
 
+#include <QDate>
 #include <QVariant>
 
 // Conversions of field values between the program (QVariant per FieldDef.h) and storage.
 namespace FieldValues {
 
-// Checks and converts a value for writing into a field of the named table: a short must fit 16
-// bits and an integer 32 bits, money is rounded to four decimals, a date must be a date (a
-// QDate, or text "YYYY-MM-DD" or "D.M.YYYY"), text is cut to the field's size. Empty text and
-// null stay null. Raises EngineError naming the table and field when the value does not fit.
+// Checks a value for a field of the named table and returns it in the program's form: a short
+// must fit 16 bits and an integer 32 bits, money is rounded to four decimals, a date must be a
+// date (a QDate, or text "YYYY-MM-DD" or "D.M.YYYY"), text is cut to the field's size. Empty
+// text and null become null. Raises EngineError naming the table and field when it does not fit.
+QVariant check(const FieldDef& field, const QVariant& value, const QString& table);
+
+// The stored form of a value already in the program's form (dates as "YYYY-MM-DD" text,
+// booleans as 0/1); no checks.
+QVariant storedForm(const QVariant& value);
+
+// check() followed by storedForm().
 QVariant toStorage(const FieldDef& field, const QVariant& value, const QString& table);
+
+// "YYYY-MM-DD".
+QString isoDate(const QDate& date);
 
 // Converts a stored value (as SQLite returns it) to the program's form for the field's type.
 QVariant fromStorage(FieldType type, const QVariant& stored);

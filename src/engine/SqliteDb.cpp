@@ -1,6 +1,7 @@
 #include "SqliteDb.h"
 
 #include "EngineError.h"
+#include "FieldValues.h"
 #include "SlovakCollation.h"
 
 #include <QDate>
@@ -108,7 +109,7 @@ void SqlStatement::bind(int position, const QVariant& value)
             rc = sqlite3_bind_double(m_stmt, position, value.toDouble());
             break;
         case QMetaType::QDate: {
-            const QByteArray t = value.toDate().toString(Qt::ISODate).toUtf8();
+            const QByteArray t = FieldValues::isoDate(value.toDate()).toLatin1();
             rc = sqlite3_bind_text(m_stmt, position, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             break;
         }
@@ -167,11 +168,9 @@ void SqlStatement::exec()
     }
 }
 
-void SqlStatement::reset()
-{
-    sqlite3_reset(m_stmt);
-    sqlite3_clear_bindings(m_stmt);
-}
+void SqlStatement::reset() { sqlite3_reset(m_stmt); }
+
+void SqlStatement::clearBindings() { sqlite3_clear_bindings(m_stmt); }
 
 int SqlStatement::columnCount() const { return sqlite3_column_count(m_stmt); }
 
@@ -219,6 +218,13 @@ QString SqlStatement::text(int column) const
 
 SqliteDb::SqliteDb(const QString& path, bool readOnly) : m_path(path)
 {
+    // The whole program uses SQLite from one thread: no memory statistics (they take a lock on
+    // every allocation). Must run before SQLite initialises itself.
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    Q_UNUSED(configured);
     const QByteArray p = path.toUtf8();
     const int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     const int rc = sqlite3_open_v2(p.constData(), &m_db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -233,7 +239,7 @@ SqliteDb::SqliteDb(const QString& path, bool readOnly) : m_path(path)
     installFunctions(m_db);
     // Long operations write many rows in one transaction: a larger page cache keeps the indexes
     // in memory instead of spilling them to the journal.
-    sqlite3_exec(m_db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
 }
 
 SqliteDb::~SqliteDb()

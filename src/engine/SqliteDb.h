@@ -33,7 +33,9 @@ public:
     bool step();
     // Runs to completion (for statements without rows).
     void exec();
+    // Makes the statement ready to run again; the bound values stay.
     void reset();
+    void clearBindings();
 
     int columnCount() const;
     QString columnName(int column) const;

@@ -353,17 +353,7 @@ int Table::fetchCount() { return int(m_rowIds.size()); }
 
 QVariant Table::checkValue(int field, const QVariant& value) const
 {
-    const FieldDef& f = m_defs.at(field);
-    // Values already in their program form need only the check.
-    if ((f.type == FieldType::Date && value.typeId() == QMetaType::QDate && value.toDate().isValid()) ||
-        ((f.type == FieldType::Float) && value.typeId() == QMetaType::Double))
-        return value;
-    if (f.type == FieldType::Integer && (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)) {
-        const qlonglong n = value.toLongLong();
-        if (n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max())
-            return QVariant(n);
-    }
-    return FieldValues::fromStorage(f.type, FieldValues::toStorage(f, value, displayName()));
+    return FieldValues::check(m_defs.at(field), value, displayName());
 }
 
 EngineError Table::writeError(const EngineError& e) const
@@ -378,9 +368,10 @@ int Table::writeInsert(int beforeRow, const QVector<QVariant>& values)
 {
     if (m_readOnly)
         throw EngineError(QStringLiteral("Tabuľka %1 je otvorená len na čítanie.").arg(displayName()));
+    // The buffer's values were checked when they were set.
     QVector<QVariant> stored(m_defs.size());
     for (int i = 0; i < m_defs.size(); ++i)
-        stored[i] = FieldValues::toStorage(m_defs[i], values.value(i), displayName());
+        stored[i] = FieldValues::storedForm(values.value(i));
     try {
         if (!m_insert) {
             QStringList cols, marks;
@@ -428,7 +419,7 @@ void Table::writeUpdate(int row, const QVector<QVariant>& values)
     try {
         QVector<QVariant> stored(m_defs.size());
         for (int i = 0; i < m_defs.size(); ++i)
-            stored[i] = FieldValues::toStorage(m_defs[i], values.value(i), displayName());
+            stored[i] = FieldValues::storedForm(values.value(i));
         if (m_dbf) {
             QVariantList dbfValues;
             for (int i = 0; i < m_defs.size(); ++i)
@@ -466,6 +457,64 @@ bool Table::findKey(const QVariantList& values)
     return locate(m_orderFields.mid(0, values.size()), values, 0);
 }
 
+QString Table::keyCondition(const QStringList& fields, const QVariantList& values, int options, QVariantList& binds) const
+{
+    QStringList conds;
+    for (int k = 0; k < fields.size(); ++k) {
+        const FieldDef& f = m_defs.at(fieldIndex(fields[k]));
+        const QString col = SqliteDb::quoteName(f.name);
+        const QVariant v = FieldValues::toStorage(f, values.value(k), displayName());
+        if (v.isNull()) {
+            conds << col + QStringLiteral(" IS NULL");
+            continue;
+        }
+        const bool text = f.type == FieldType::Text || f.type == FieldType::Memo;
+        const bool noCase = text && (options & CaseInsensitive);
+        const QString lhs = noCase ? QStringLiteral("upper(%1)").arg(col) : col;
+        const QString rhs = noCase ? QStringLiteral("upper(?)") : QStringLiteral("?");
+        if (text && (options & PartialKey)) {
+            conds << QStringLiteral("substr(%1, 1, length(%2)) = %2").arg(lhs, rhs);
+            binds << v;
+        } else {
+            conds << lhs + QStringLiteral(" = ") + rhs;
+        }
+        binds << v;
+    }
+    return conds.join(QStringLiteral(" AND "));
+}
+
+// Runs "SELECT <what>" over the rows of this data set (filter and master link applied) that
+// match the key values, in the data set's order; false when a value cannot even be stored in
+// its field (nothing can match it then) or no row matches.
+bool Table::findFirst(const QString& what, const QStringList& fields, const QVariantList& values, int options,
+                      QVariant& result)
+{
+    QVariantList binds;
+    QString where = whereClause(binds);
+    QString keys;
+    try {
+        keys = keyCondition(fields, values, options, binds);
+    } catch (const EngineError&) {
+        return false;
+    }
+    where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + keys;
+    SqlStatement st = m_db->prepare(QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT 1").arg(what, m_table, where, orderClause()));
+    for (int i = 0; i < binds.size(); ++i)
+        st.bind(i + 1, binds[i]);
+    if (!st.step())
+        return false;
+    result = st.value(0);
+    return true;
+}
+
+bool Table::isDataField(const QStringList& fields) const
+{
+    for (const QString& f : fields)
+        if (fieldIndex(f) < 0 || fieldIndex(f) >= dataFieldCount())
+            return false;
+    return true;
+}
+
 bool Table::locate(const QStringList& fields, const QVariantList& values, int options)
 {
     if (!isActive())
@@ -473,41 +522,12 @@ bool Table::locate(const QStringList& fields, const QVariantList& values, int op
     if (isEditing())
         post();
     // Calculated and lookup fields are searched row by row by the data set itself.
-    for (const QString& f : fields)
-        if (fieldIndex(f) >= dataFieldCount() || fieldIndex(f) < 0)
-            return DataSet::locate(fields, values, options);
-    QVariantList binds;
-    QString where = whereClause(binds);
-    QStringList conds;
-    for (int k = 0; k < fields.size(); ++k) {
-        const FieldDef& f = m_defs.at(fieldIndex(fields[k]));
-        const QString col = SqliteDb::quoteName(f.name);
-        const QVariant v = FieldValues::toStorage(f, values.value(k), displayName());
-        const bool text = f.type == FieldType::Text || f.type == FieldType::Memo;
-        if (v.isNull()) {
-            conds << col + QStringLiteral(" IS NULL");
-            continue;
-        }
-        QString lhs = col, rhs = QStringLiteral("?");
-        if (text && (options & CaseInsensitive)) {
-            lhs = QStringLiteral("upper(%1)").arg(col);
-            rhs = QStringLiteral("upper(?)");
-        }
-        if (text && (options & PartialKey))
-            conds << QStringLiteral("substr(%1, 1, length(%2)) = %2").arg(lhs, rhs).replace(QStringLiteral("?)"), QStringLiteral("?)"));
-        else
-            conds << lhs + QStringLiteral(" = ") + rhs;
-        binds << v;
-        if (text && (options & PartialKey))
-            binds << v;
-    }
-    where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + conds.join(QStringLiteral(" AND "));
-    SqlStatement st = m_db->prepare(QStringLiteral("SELECT rowid FROM %1%2%3 LIMIT 1").arg(m_table, where, orderClause()));
-    for (int i = 0; i < binds.size(); ++i)
-        st.bind(i + 1, binds[i]);
-    if (!st.step())
+    if (!isDataField(fields))
+        return DataSet::locate(fields, values, options);
+    QVariant rowid;
+    if (!findFirst(QStringLiteral("rowid"), fields, values, options, rowid))
         return false;
-    const int row = int(m_rowIds.indexOf(st.int64(0)));
+    const int row = int(m_rowIds.indexOf(rowid.toLongLong()));
     if (row < 0)
         return false;
     loadRow(row);
@@ -516,26 +536,15 @@ bool Table::locate(const QStringList& fields, const QVariantList& values, int op
 
 QVariant Table::lookup(const QStringList& keyFields, const QVariantList& keyValues, const QString& resultField)
 {
-    const int result = fieldIndex(resultField);
-    for (const QString& f : keyFields)
-        if (fieldIndex(f) < 0 || fieldIndex(f) >= dataFieldCount())
-            return DataSet::lookup(keyFields, keyValues, resultField);
-    if (result < 0 || result >= dataFieldCount())
+    if (!isActive())
+        throw EngineError(QStringLiteral("%1: tabuľka nie je otvorená.").arg(displayName()));
+    if (!isDataField(keyFields) || !isDataField({resultField}))
         return DataSet::lookup(keyFields, keyValues, resultField);
-    QVariantList binds;
-    QString where = whereClause(binds);
-    QStringList conds;
-    for (int k = 0; k < keyFields.size(); ++k) {
-        const FieldDef& f = m_defs.at(fieldIndex(keyFields[k]));
-        conds << SqliteDb::quoteName(f.name) + QStringLiteral(" = ?");
-        binds << FieldValues::toStorage(f, keyValues.value(k), displayName());
-    }
-    where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + conds.join(QStringLiteral(" AND "));
-    SqlStatement st = m_db->prepare(QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT 1")
-                                        .arg(SqliteDb::quoteName(m_defs[result].name), m_table, where, orderClause()));
-    for (int i = 0; i < binds.size(); ++i)
-        st.bind(i + 1, binds[i]);
-    return st.step() ? FieldValues::fromStorage(m_defs[result].type, st.value(0)) : QVariant();
+    const FieldDef& f = m_defs.at(fieldIndex(resultField));
+    QVariant value;
+    if (!findFirst(SqliteDb::quoteName(f.name), keyFields, keyValues, 0, value))
+        return {};
+    return FieldValues::fromStorage(f.type, value);
 }
 
 void Table::emptyTable()

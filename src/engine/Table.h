@@ -96,6 +96,10 @@ private:
     QString orderClause() const;
     QString translateFilter(const QString& expression) const;
     void masterMoved();
+    QString keyCondition(const QStringList& fields, const QVariantList& values, int options, QVariantList& binds) const;
+    bool findFirst(const QString& what, const QStringList& fields, const QVariantList& values, int options,
+                   QVariant& result);
+    bool isDataField(const QStringList& fields) const;
     EngineError writeError(const EngineError& e) const;
     void openDbf();
 

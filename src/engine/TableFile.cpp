@@ -179,34 +179,31 @@ QList<IndexDef> TableFile::indexes(const QString& path)
     return list;
 }
 
-void TableFile::addPrimaryIndex(const QString& path, const QStringList& fields)
+void TableFile::createIndex(const QString& path, const IndexDef& index)
 {
     requireExists(path);
     if (formatOf(path) != Format::Sqlite)
-        return;
+        return; // dBASE tables get their indexes in memory when opened
     TableLocks::requireFree(path);
     SqliteDb db(path);
     const QString table = innerTableName(db, path);
-    db.exec(QStringLiteral("DROP INDEX IF EXISTS \"primar\""));
+    db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(SqliteDb::quoteName(index.name)));
     try {
-        db.exec(indexSql(table, {QStringLiteral("primar"), fields, true}));
+        db.exec(indexSql(table, index));
     } catch (const EngineError& e) {
+        if (!index.unique)
+            throw;
         throw EngineError(QStringLiteral("Primárny index tabuľky %1 nemožno vytvoriť (duplicitný kľúč?): %2")
                               .arg(QDir::toNativeSeparators(path), e.message()));
     }
 }
 
-void TableFile::addIndex(const QString& path, const QString& field)
+void TableFile::addPrimaryIndex(const QString& path, const QStringList& fields)
 {
-    requireExists(path);
-    if (formatOf(path) != Format::Sqlite)
-        return;
-    TableLocks::requireFree(path);
-    SqliteDb db(path);
-    const QString table = innerTableName(db, path);
-    db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(SqliteDb::quoteName(field)));
-    db.exec(indexSql(table, {field, {field}, false}));
+    createIndex(path, {QStringLiteral("primar"), fields, true});
 }
+
+void TableFile::addIndex(const QString& path, const QString& field) { createIndex(path, {field, {field}, false}); }
 
 void TableFile::deleteIndex(const QString& path, const QString& name)
 {

@@ -45,4 +45,8 @@ public:
 
     // Fails with a clear message when the file does not exist.
     static void requireExists(const QString& path);
+
+private:
+    // Creates (or replaces) an index of a .db table that nobody holds open.
+    static void createIndex(const QString& path, const IndexDef& index);
 };
