@@ -18,6 +18,12 @@ public:
     virtual void step() { setPosition(m_position + 1); }
     // Sets the position to the maximum and closes the window.
     virtual void finish();
+    // Closes the window without filling the gauge (after an error).
+    virtual void close()
+    {
+        m_open = false;
+        changed();
+    }
 
     // Asked between steps of operations that may be cancelled; default: go on.
     virtual bool cancelled() const { return false; }

@@ -17,6 +17,7 @@ int main(int argc, char** argv)
 
     vaxolctl::addQueryCommand(app);
     vaxolctl::addArchiveCommands(app);
+    vaxolctl::addInitCommands(app);
     vaxolctl::addDemoWarehouseCommand(app);
 
     CLI11_PARSE(app, argc, argv);

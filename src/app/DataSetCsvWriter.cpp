@@ -1,0 +1,99 @@
+#include "DataSetCsvWriter.h"
+
+#include "TVaxolException.h"
+#include "engine/DataSet.h"
+
+#include <QDateTime>
+#include <QIODevice>
+
+namespace {
+
+// Restores the data set's row and controls however the writing ends.
+class RowKeeper
+{
+public:
+    explicit RowKeeper(DataSet& dataSet) : m_dataSet(dataSet), m_row(dataSet.recNo()) { m_dataSet.disableControls(); }
+    ~RowKeeper()
+    {
+        if (m_row >= 0)
+            m_dataSet.moveTo(m_row);
+        m_dataSet.enableControls();
+    }
+    RowKeeper(const RowKeeper&) = delete;
+    RowKeeper& operator=(const RowKeeper&) = delete;
+
+private:
+    DataSet& m_dataSet;
+    int m_row;
+};
+
+} // namespace
+
+DataSetCsvWriter::DataSetCsvWriter(const QLocale& locale) : m_locale(locale), m_separator(listSeparator(locale))
+{
+    m_locale.setNumberOptions(QLocale::OmitGroupSeparator);
+}
+
+QLocale DataSetCsvWriter::systemLocale()
+{
+    const QLocale locale;
+    if (locale.language() == QLocale::C)
+        return QLocale(QLocale::Slovak, QLocale::Slovakia);
+    return locale;
+}
+
+QChar DataSetCsvWriter::listSeparator(const QLocale& locale)
+{
+    return locale.decimalPoint() == QLatin1String(",") ? QLatin1Char(';') : QLatin1Char(',');
+}
+
+QString DataSetCsvWriter::plainText(const QVariant& value, FieldType type) const
+{
+    if (value.isNull())
+        return {};
+    switch (type) {
+    case FieldType::Integer:
+    case FieldType::Short:
+        return QString::number(value.toLongLong());
+    case FieldType::Float:
+    case FieldType::Money:
+        return m_locale.toString(value.toDouble(), 'g', 15);
+    case FieldType::Date:
+        return m_locale.toString(value.toDate(), QLocale::ShortFormat);
+    case FieldType::DateTime:
+        return m_locale.toString(value.toDateTime(), QLocale::ShortFormat);
+    case FieldType::Boolean:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case FieldType::Text:
+    case FieldType::Memo:
+        break;
+    }
+    return value.toString();
+}
+
+void DataSetCsvWriter::write(DataSet& dataSet, QIODevice& device) const
+{
+    const auto put = [&device](const QString& line) {
+        const QByteArray bytes = (line + QStringLiteral("\r\n")).toLocal8Bit();
+        if (device.write(bytes) != bytes.size())
+            throw TVaxolException(QStringLiteral("Súbor sa nepodarilo zapísať: %1").arg(device.errorString()));
+    };
+
+    RowKeeper keeper(dataSet);
+    QString header;
+    for (int i = 0; i < dataSet.fieldCount(); ++i)
+        header += dataSet.fieldDef(i).name + m_separator;
+    put(header);
+
+    const QString quote = QStringLiteral("\"");
+    const QString doubled = QStringLiteral("\"\"");
+    for (dataSet.first(); !dataSet.eof(); dataSet.next()) {
+        QString line;
+        for (int i = 0; i < dataSet.fieldCount(); ++i) {
+            QString text = plainText(dataSet.fieldValue(i), dataSet.fieldDef(i).type);
+            text.replace(quote, doubled);
+            line += quote + text + quote + m_separator;
+        }
+        put(line);
+    }
+}

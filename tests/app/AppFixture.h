@@ -1,0 +1,72 @@
+#pragma once
+
+#include "TestSupport.h"
+
+#include "app/Progress.h"
+#include "app/Prompter.h"
+#include "app/TRukApplication.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <memory>
+
+// Counts what an operation does with the progress window.
+class RecordingProgress : public Progress
+{
+public:
+    void start(const QString& caption, const QString& text, int position, int maximum) override
+    {
+        ++starts;
+        captions << caption;
+        Progress::start(caption, text, position, maximum);
+    }
+    void step() override
+    {
+        ++steps;
+        Progress::step();
+    }
+    void setText(const QString& text) override
+    {
+        texts << text;
+        Progress::setText(text);
+    }
+    void finish() override
+    {
+        ++finishes;
+        Progress::finish();
+    }
+
+    int starts = 0;
+    int steps = 0;
+    int finishes = 0;
+    QStringList captions;
+    QStringList texts;
+};
+
+// A temporary installation: a configuration file, an alias file, an empty database made by
+// NewDatabase registered as the alias "Vaxol", the registry in a temporary folder, and the
+// scripted prompter and recording progress installed.
+class AppFixture : public ::testing::Test
+{
+protected:
+    AppFixture();
+    ~AppFixture() override;
+
+    QString iniFile() const { return m_dir.file(QStringLiteral("Vaxol.ini")); }
+    QString aliasFile() const { return m_dir.file(QStringLiteral("Aliases.ini")); }
+    // The database directory, with a separator at its end.
+    QString databaseDir() const { return m_dir.file(QStringLiteral("db/")); }
+    QString path(const QString& relative) const { return m_dir.file(relative); }
+
+    // Writes the configuration file's text.
+    void writeIni(const QString& text) const;
+    void setAlias(const QString& alias, const QString& directory) const;
+    std::unique_ptr<TRukApplication> makeApp(const QString& fileVersion = {}) const;
+
+    testsupport::TempDir m_dir;
+    ScriptedPrompter prompter;
+    RecordingProgress progress;
+
+private:
+    PrompterGuard m_prompterGuard{prompter};
+};
