@@ -109,6 +109,11 @@ public:
     int recNo() const { return m_row; }
     // All rows (reads to the end where rows are fetched on demand).
     int recordCount();
+    // Rows read so far, and whether that is all of them; fetchMore() reads up to `count` more.
+    // Grids use these to grow as the user scrolls.
+    virtual int fetchedCount() { return recordCount(); }
+    virtual bool allFetched() const { return true; }
+    virtual void fetchMore(int count) { Q_UNUSED(count); }
     // The value of a field in any row, without moving (for grids).
     QVariant valueAt(int row, int field);
 

@@ -45,6 +45,18 @@ void Query::setSql(const QString& text)
     m_sql = text.split(QLatin1Char('\n'));
 }
 
+void Query::setOrderLine(const QString& line)
+{
+    close();
+    for (qsizetype i = m_sql.size() - 1; i >= 0; --i) {
+        if (m_sql[i].trimmed().startsWith(QLatin1String("order by"), Qt::CaseInsensitive)) {
+            m_sql[i] = line;
+            return;
+        }
+    }
+    m_sql.append(line);
+}
+
 QString Query::displayName() const
 {
     if (!objectName().isEmpty())
@@ -236,4 +248,10 @@ int Query::fetchCount()
     while (fetchOne()) {
     }
     return int(m_rows.size());
+}
+
+void Query::fetchMore(int count)
+{
+    for (int i = 0; i < count && fetchOne(); ++i) {
+    }
 }

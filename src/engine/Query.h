@@ -31,6 +31,9 @@ public:
     const QStringList& sqlLines() const { return m_sql; }
     void setSql(const QString& text);
     QString sqlText() const { return m_sql.join(QLatin1Char('\n')); }
+    // Replaces the statement's order line (the last line that starts with "order by") with the
+    // given line, or adds it at the end when there is none. Closes the query.
+    void setOrderLine(const QString& line);
 
     // Sets a parameter (name without the colon, any case). The value is converted to its type:
     // a date from QDate or "YYYY-MM-DD"; a short must fit 16 bits. Raises EngineError otherwise.
@@ -42,6 +45,9 @@ public:
     int rowsAffected() const { return m_rowsAffected; }
 
     QString displayName() const override;
+    int fetchedCount() override { return int(m_rows.size()); }
+    bool allFetched() const override { return m_done; }
+    void fetchMore(int count) override;
 
 protected:
     FieldDefs doOpen() override;

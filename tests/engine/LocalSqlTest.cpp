@@ -221,3 +221,18 @@ TEST(SlovakCollation, OrdersLikeASlovakDictionary)
 }
 
 } // namespace
+
+TEST(LocalSql, OrderLineIsReplaced)
+{
+    EngineFixture fx;
+    Query q(fx.dir(), QStringLiteral("select INTFIRMA, sum(CENA) as OBRATSP from Pohyby.db\ngroup by INTFIRMA\norder by INTFIRMA"));
+    q.open();
+    EXPECT_EQ(q.value(QStringLiteral("INTFIRMA")).toInt(), 7);
+    q.setOrderLine(QStringLiteral("order by OBRATSP desc"));
+    EXPECT_FALSE(q.isActive());
+    q.open();
+    EXPECT_EQ(q.value(QStringLiteral("INTFIRMA")).toInt(), 7);
+    q.next();
+    EXPECT_EQ(q.value(QStringLiteral("INTFIRMA")).toInt(), 9);
+    EXPECT_EQ(q.sqlLines().size(), 3);
+}

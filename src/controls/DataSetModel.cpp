@@ -1,0 +1,180 @@
+#include "DataSetModel.h"
+
+#include "engine/DataSet.h"
+#include "engine/EngineError.h"
+
+#include <QFont>
+
+namespace {
+constexpr int FetchBatch = 256;
+}
+
+DataSetModel::DataSetModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void DataSetModel::setDataSet(DataSet* dataSet)
+{
+    if (m_dataSet)
+        disconnect(m_dataSet, nullptr, this, nullptr);
+    m_dataSet = dataSet;
+    if (m_dataSet) {
+        connect(m_dataSet, &DataSet::dataChanged, this, &DataSetModel::reload);
+        connect(m_dataSet, &DataSet::stateChanged, this, &DataSetModel::reload);
+        connect(m_dataSet, &DataSet::scrolled, this, &DataSetModel::rowChanged);
+        connect(m_dataSet, &QObject::destroyed, this, &DataSetModel::reload);
+    }
+    reload();
+}
+
+void DataSetModel::setColumns(const GridColumns& columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+    reload();
+}
+
+void DataSetModel::setOrderField(const QString& field)
+{
+    m_orderField = field;
+    if (!m_columns.isEmpty())
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, int(m_columns.size()) - 1);
+}
+
+int DataSetModel::fieldOf(int column) const { return m_fieldIndexes.value(column, -1); }
+
+void DataSetModel::reload()
+{
+    beginResetModel();
+    m_fieldIndexes.clear();
+    m_rows = 0;
+    if (m_dataSet && m_dataSet->isActive()) {
+        for (const GridColumn& c : m_columns)
+            m_fieldIndexes << m_dataSet->fieldIndex(c.field);
+        m_rows = m_dataSet->allFetched() ? m_dataSet->recordCount() : m_dataSet->fetchedCount();
+        if (m_dataSet->state() == DataSet::State::Insert && m_dataSet->recNo() < 0)
+            ++m_rows; // the record being appended shows as an extra row
+    }
+    endResetModel();
+}
+
+void DataSetModel::rowChanged()
+{
+    if (!m_dataSet || !m_dataSet->isActive())
+        return;
+    const int row = m_dataSet->recNo();
+    if (row >= m_rows && m_dataSet->fetchedCount() > m_rows) {
+        beginInsertRows({}, m_rows, m_dataSet->fetchedCount() - 1);
+        m_rows = m_dataSet->fetchedCount();
+        endInsertRows();
+    }
+    if (row >= 0 && row < m_rows && !m_columns.isEmpty())
+        Q_EMIT dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
+}
+
+int DataSetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
+
+int DataSetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
+
+bool DataSetModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_dataSet && m_dataSet->isActive() && !m_dataSet->allFetched();
+}
+
+void DataSetModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    m_dataSet->fetchMore(FetchBatch);
+    const int now = m_dataSet->fetchedCount();
+    if (now > m_rows) {
+        beginInsertRows({}, m_rows, now - 1);
+        m_rows = now;
+        endInsertRows();
+    }
+}
+
+QVariant DataSetModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || !m_dataSet || !m_dataSet->isActive())
+        return {};
+    const GridColumn& c = m_columns.at(index.column());
+    const int field = fieldOf(index.column());
+    if (field < 0)
+        return {};
+    const bool current = index.row() == m_dataSet->recNo() ||
+                         (m_dataSet->state() == DataSet::State::Insert && m_dataSet->recNo() < 0 && index.row() == m_rows - 1);
+    auto value = [&] { return current ? m_dataSet->fieldValue(field) : m_dataSet->valueAt(index.row(), field); };
+    switch (role) {
+    case Qt::DisplayRole:
+        if (c.check)
+            return {};
+        return c.format.format(value());
+    case Qt::EditRole:
+        return value();
+    case Qt::CheckStateRole:
+        if (!c.check)
+            return {};
+        return value().toBool() || value().toString() == QLatin1String("Y") ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(c.format.alignment());
+    default:
+        return {};
+    }
+}
+
+bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || !m_dataSet || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+        return false;
+    const int field = fieldOf(index.column());
+    const GridColumn& c = m_columns.at(index.column());
+    m_lastError.clear();
+    try {
+        if (m_dataSet->recNo() != index.row())
+            m_dataSet->moveTo(index.row());
+        m_dataSet->edit();
+        if (role == Qt::CheckStateRole && c.check) {
+            const bool on = value.toInt() == Qt::Checked;
+            const FieldType type = m_dataSet->fieldDef(field).type;
+            m_dataSet->setFieldValue(field, type == FieldType::Text ? QVariant(on ? QStringLiteral("Y") : QStringLiteral("N"))
+                                                                    : QVariant(on));
+        } else if (role == Qt::EditRole) {
+            m_dataSet->setFieldValue(field, value);
+        } else {
+            return false;
+        }
+    } catch (const EngineError& e) {
+        m_lastError = e.message();
+        return false;
+    }
+    Q_EMIT dataChanged(index, index);
+    return true;
+}
+
+QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const GridColumn& c = m_columns.at(section);
+    if (role == Qt::DisplayRole)
+        return c.title;
+    if (role == Qt::FontRole && !m_orderField.isEmpty() && c.field.compare(m_orderField, Qt::CaseInsensitive) == 0) {
+        QFont font;
+        font.setItalic(true);
+        return font;
+    }
+    return {};
+}
+
+Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const GridColumn& c = m_columns.at(index.column());
+    const bool writable = !c.readOnly && m_dataSet && m_dataSet->canModify() && fieldOf(index.column()) >= 0 &&
+                          !m_dataSet->isCalculated(fieldOf(index.column()));
+    if (writable)
+        f |= c.check ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+    return f;
+}

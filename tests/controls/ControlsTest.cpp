@@ -1,0 +1,228 @@
+#include "EngineFixture.h"
+
+#include "controls/BottomPanel.h"
+#include "controls/DataGrid.h"
+#include "controls/DataSetModel.h"
+#include "controls/DateEdit.h"
+#include "controls/DisplayFormat.h"
+#include "controls/RecordNavigator.h"
+#include "controls/TFReindex.h"
+#include "engine/Query.h"
+#include "engine/Table.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QFont>
+#include <QHeaderView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+GridColumns cislaColumns()
+{
+    return {{QStringLiteral("Druh"), QStringLiteral("DRUH"), 40, DisplayFormat::Integer, true, GridColumn::Order::Ascending},
+            {QStringLiteral("Kód"), QStringLiteral("KOD"), 40, DisplayFormat::Integer, true, GridColumn::Order::None},
+            {QStringLiteral("Názov"), QStringLiteral("NAZOV"), 150, DisplayFormat::Plain, false, GridColumn::Order::Ascending}};
+}
+
+class Controls : public ::testing::Test
+{
+protected:
+    void SetUp() override { DisplayFormat::setLocale(QLocale(QLocale::Slovak, QLocale::Slovakia)); }
+    void TearDown() override { DisplayFormat::setLocale(QLocale::c()); }
+};
+
+TEST_F(Controls, DisplayFormats)
+{
+    const QString nbsp = QLocale(QLocale::Slovak, QLocale::Slovakia).groupSeparator();
+    const struct
+    {
+        DisplayFormat::Kind kind;
+        QVariant value;
+        QString text;
+    } cases[] = {
+        {DisplayFormat::Quantity, 1234.5, QStringLiteral("1") + nbsp + QStringLiteral("234,50")},
+        {DisplayFormat::Percent, 12345.67, QStringLiteral("12 345,7 % ")},
+        {DisplayFormat::Percent, -3.04, QStringLiteral("-3,0 % ")},
+        {DisplayFormat::Date, QDate(2024, 3, 5), QLocale(QLocale::Slovak, QLocale::Slovakia).toString(QDate(2024, 3, 5), QLocale::ShortFormat)},
+        {DisplayFormat::Money, 10.5, QLocale(QLocale::Slovak, QLocale::Slovakia).toCurrencyString(10.5)},
+        {DisplayFormat::Quantity, QVariant(), QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DisplayFormat(c.kind).format(c.value), c.text) << c.text.toStdString();
+    EXPECT_TRUE(DisplayFormat(DisplayFormat::Money).format(10.5).contains(QStringLiteral("10,50")));
+}
+
+TEST_F(Controls, ModelShowsTableRowsAndWritesEdits)
+{
+    EngineFixture fx;
+    Table t(fx.dir(), QStringLiteral("Cisel.db"));
+    t.setIndexFieldNames(QStringLiteral("DRUH;KOD"));
+    t.open();
+    DataSetModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    model.setDataSet(&t);
+    model.setColumns(cislaColumns());
+    ASSERT_EQ(model.rowCount(), 6);
+    EXPECT_EQ(model.data(model.index(4, 2)).toString(), QStringLiteral("Veľkoodber"));
+    EXPECT_FALSE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model.flags(model.index(0, 2)) & Qt::ItemIsEditable);
+
+    model.setOrderField(QStringLiteral("nazov"));
+    EXPECT_TRUE(model.headerData(2, Qt::Horizontal, Qt::FontRole).value<QFont>().italic());
+    EXPECT_FALSE(model.headerData(0, Qt::Horizontal, Qt::FontRole).isValid());
+
+    ASSERT_TRUE(model.setData(model.index(1, 2), QStringLiteral("Cukor trstinový")));
+    EXPECT_EQ(t.state(), DataSet::State::Edit);
+    EXPECT_EQ(t.recNo(), 1);
+    t.post();
+    EXPECT_EQ(t.lookup({"DRUH", "KOD"}, {0, 2}, QStringLiteral("NAZOV")).toString(), QStringLiteral("Cukor trstinový"));
+
+    // A value the field refuses leaves the record as it was and keeps the message.
+    GridColumns columns = cislaColumns();
+    columns[1].readOnly = false;
+    model.setColumns(columns);
+    EXPECT_FALSE(model.setData(model.index(0, 1), 99999));
+    EXPECT_TRUE(model.lastError().contains(QLatin1String("KOD")));
+    t.cancel();
+}
+
+TEST_F(Controls, ModelFetchesQueryRowsAsNeeded)
+{
+    EngineFixture fx;
+    Query q(fx.dir(), QStringLiteral("select * from Pohyby.db order by INTCIS"));
+    q.open();
+    DataSetModel model;
+    model.setDataSet(&q);
+    model.setColumns({{QStringLiteral("Cena"), QStringLiteral("CENA"), 60, DisplayFormat::Quantity}});
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_TRUE(model.canFetchMore({}));
+    model.fetchMore({});
+    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_FALSE(model.canFetchMore({}));
+    EXPECT_EQ(model.data(model.index(3, 0)).toString(), QStringLiteral("12,00"));
+}
+
+TEST_F(Controls, CheckColumnWritesYAndN)
+{
+    EngineFixture fx;
+    Table t(fx.dir(), QStringLiteral("Cisel.db"));
+    t.open();
+    DataSetModel model;
+    model.setDataSet(&t);
+    GridColumn check{QStringLiteral("Sledovať"), QStringLiteral("NAZOV"), 30, DisplayFormat::Plain, false};
+    check.check = true;
+    model.setColumns({check});
+    ASSERT_TRUE(model.flags(model.index(0, 0)) & Qt::ItemIsUserCheckable);
+    ASSERT_TRUE(model.setData(model.index(0, 0), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(t.value(QStringLiteral("NAZOV")).toString(), QStringLiteral("Y"));
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::CheckStateRole).toInt(), Qt::Checked);
+}
+
+TEST_F(Controls, GridFollowsTheDataSetAndAsksForOrder)
+{
+    EngineFixture fx;
+    Table t(fx.dir(), QStringLiteral("Cisel.db"));
+    t.setIndexFieldNames(QStringLiteral("DRUH;KOD"));
+    t.open();
+    DataGrid grid;
+    grid.resize(400, 300);
+    grid.setDataSet(&t);
+    grid.setColumns(cislaColumns());
+    grid.setFrozenColumns(1);
+    grid.show();
+    t.moveTo(3);
+    EXPECT_EQ(grid.currentIndex().row(), 3);
+    grid.setCurrentIndex(grid.model()->index(5, 2));
+    EXPECT_EQ(t.recNo(), 5);
+
+    QSignalSpy spy(&grid, &DataGrid::orderRequested);
+    Q_EMIT grid.horizontalHeader()->sectionClicked(1); // not permitted
+    EXPECT_EQ(spy.count(), 0);
+    Q_EMIT grid.horizontalHeader()->sectionClicked(2);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("NAZOV"));
+    EXPECT_FALSE(spy.at(0).at(1).toBool());
+
+    grid.setColumnWidth(2, 123);
+    const QString layout = grid.columnLayout();
+    grid.setColumnWidth(2, 50);
+    grid.restoreColumnLayout(layout);
+    EXPECT_EQ(grid.columnWidth(2), 123);
+}
+
+TEST_F(Controls, NavigatorAndBottomPanel)
+{
+    EngineFixture fx;
+    Table t(fx.dir(), QStringLiteral("Cisel.db"));
+    t.open();
+    QWidget frame;
+    auto& panel = *new BottomPanel(&frame);
+    panel.setDataSet(&t);
+    RecordNavigator* nav = panel.navigator();
+    EXPECT_EQ(nav->firstButton()->toolTip(), QStringLiteral("Prvý riadok"));
+    EXPECT_EQ(nav->lastButton()->toolTip(), QStringLiteral("Posledný riadok"));
+    EXPECT_FALSE(nav->priorButton()->isEnabled());
+    nav->lastButton()->click();
+    EXPECT_EQ(t.recNo(), 5);
+    EXPECT_FALSE(nav->nextButton()->isEnabled());
+    EXPECT_TRUE(nav->firstButton()->isEnabled());
+
+    frame.resize(600, 50);
+    frame.show();
+    panel.resize(230, 40);
+    QApplication::processEvents();
+    EXPECT_EQ(panel.closeButton()->width(), 25);
+    EXPECT_TRUE(panel.closeButton()->text().isEmpty());
+    panel.resize(231, 40);
+    QApplication::processEvents();
+    EXPECT_EQ(panel.closeButton()->width(), 75);
+    EXPECT_EQ(panel.closeButton()->text(), QStringLiteral("  Zavri"));
+    EXPECT_EQ(panel.exportButton()->text(), QStringLiteral("Export do súboru"));
+}
+
+TEST_F(Controls, DateEditCompletesPartlyTypedDates)
+{
+    const QDate today(2026, 12, 16);
+    const struct
+    {
+        const char* typed;
+        QDate expected;
+    } cases[] = {{"5", QDate(2026, 12, 5)},      {"5.3", QDate(2026, 3, 5)},   {"5.3.", QDate(2026, 3, 5)},
+                 {"5.3.24", QDate(2024, 3, 5)},  {"05.03.2024", QDate(2024, 3, 5)}, {"31.2", QDate()},
+                 {"abc", QDate()},               {"", QDate()}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DateEdit::complete(QString::fromUtf8(c.typed), today), c.expected) << c.typed;
+}
+
+TEST_F(Controls, ProgressWindowCannotBeClosedWhileRunning)
+{
+    TFReindex window;
+    window.start(QStringLiteral("Indexácia"), QStringLiteral("Indexujem ..."), 0, 3);
+    EXPECT_TRUE(window.isVisible());
+    window.step();
+    window.step();
+    window.step();
+    window.step();
+    EXPECT_EQ(window.gauge()->value(), 3);
+    window.QDialog::close();
+    EXPECT_TRUE(window.isVisible());
+    window.finish();
+    EXPECT_FALSE(window.isVisible());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
