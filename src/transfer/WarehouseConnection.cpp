@@ -159,6 +159,12 @@ WarehouseDialect::ValueType WarehouseConnection::columnType(const QStringList& t
 
 SqlStatement WarehouseConnection::prepare(const QString& statement)
 {
+    const QString sql = translate(statement);
+    return m_db->prepare(sql);
+}
+
+QString WarehouseConnection::translate(const QString& statement)
+{
     connect();
     QStringList tables;
     for (const QString& name : WarehouseDialect::tableNames(statement)) {
@@ -167,5 +173,5 @@ SqlStatement WarehouseConnection::prepare(const QString& statement)
     }
     const WarehouseDialect dialect(
         [&](const QString& qualifier, const QString& column) { return columnType(tables, qualifier, column); });
-    return m_db->prepare(dialect.translate(statement));
+    return dialect.translate(statement);
 }

@@ -43,6 +43,8 @@ public:
     // Loads the tables the statement names, translates it and prepares it (connecting first
     // when needed).
     SqlStatement prepare(const QString& statement);
+    // The same without preparing: loads the tables and returns the statement as SQLite runs it.
+    QString translate(const QString& statement);
 
     // Loads a table of the directory by name (".dbf" added when missing); again only when its
     // file changed since the last load.
