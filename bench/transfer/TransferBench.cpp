@@ -54,8 +54,8 @@ double shellSeconds(const QString& shell, const QString& dbFile, const QString& 
     p.start(shell, {QStringLiteral("-batch"), dbFile});
     if (!p.waitForStarted())
         return -1;
-    const QByteArray script = "PRAGMA cache_size=-2000000;\n.output /dev/null\n" + sql.toUtf8() + "\n;\n.timer on\n" +
-                              sql.toUtf8() + "\n;\n";
+    const QByteArray script =
+        "PRAGMA cache_size=-2000000;\n.output /dev/null\n" + sql.toUtf8() + "\n;\n.timer on\n" + sql.toUtf8() + "\n;\n";
     p.write(script);
     p.closeWriteChannel();
     p.waitForFinished(-1);
@@ -72,7 +72,8 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     const qint64 lines = option(args, "--lines", QStringLiteral("1000000")).toLongLong();
     const QString store = option(args, "--store", QStringLiteral("1"));
-    const QStringList moves = option(args, "--moves", QStringLiteral("V,VF")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList moves =
+        option(args, "--moves", QStringLiteral("V,VF")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     const QString shell = option(args, "--sqlite3", QStringLiteral("sqlite3"));
     QTemporaryDir temp;
     QString warehouse = option(args, "--warehouse", QString());
@@ -84,7 +85,10 @@ int main(int argc, char** argv)
         options.issueLines = lines;
         const DemoWarehouse::Counts c = DemoWarehouse::generate(warehouse, options);
         out(QStringLiteral("demo warehouse: %1 issue lines, %2 receipt lines, %3 links, %4 documents: %5 s")
-                .arg(c.issueLines).arg(c.receiptLines).arg(c.links).arg(c.documents)
+                .arg(c.issueLines)
+                .arg(c.receiptLines)
+                .arg(c.links)
+                .arg(c.documents)
                 .arg(t.elapsed() / 1000.0, 0, 'f', 2));
     }
     const QString transfer = temp.filePath(QStringLiteral("TRANSFER"));
@@ -93,8 +97,12 @@ int main(int argc, char** argv)
     WarehouseConnection connection(warehouse);
     QElapsedTimer total;
     total.start();
-    out(QStringLiteral("%1 %2 %3 %4 %5").arg(QStringLiteral("file"), -14).arg(QStringLiteral("rows"), 10)
-            .arg(QStringLiteral("seconds"), 9).arg(QStringLiteral("rows/s"), 11).arg(QStringLiteral("peak MB"), 8));
+    out(QStringLiteral("%1 %2 %3 %4 %5")
+            .arg(QStringLiteral("file"), -14)
+            .arg(QStringLiteral("rows"), 10)
+            .arg(QStringLiteral("seconds"), 9)
+            .arg(QStringLiteral("rows/s"), 11)
+            .arg(QStringLiteral("peak MB"), 8));
     QString issueSql;
     for (const WarehouseStatements::Extraction& e : WarehouseStatements::extractions(store, moves)) {
         QElapsedTimer t;
@@ -103,13 +111,18 @@ int main(int argc, char** argv)
         query.open();
         const qint64 rows = TransferTableWriter::fill(transfer, e.fileName, query);
         const double seconds = t.elapsed() / 1000.0;
-        out(QStringLiteral("%1 %2 %3 %4 %5").arg(e.fileName, -14).arg(rows, 10).arg(seconds, 9, 'f', 2)
-                .arg(seconds > 0 ? rows / seconds : 0.0, 11, 'f', 0).arg(peakMb(), 8));
+        out(QStringLiteral("%1 %2 %3 %4 %5")
+                .arg(e.fileName, -14)
+                .arg(rows, 10)
+                .arg(seconds, 9, 'f', 2)
+                .arg(seconds > 0 ? rows / seconds : 0.0, 11, 'f', 0)
+                .arg(peakMb(), 8));
         if (e.queryName == QLatin1String("qryTransferIO"))
             issueSql = e.sql;
     }
     out(QStringLiteral("total extraction (loading the tables included): %1 s, peak %2 MB")
-            .arg(total.elapsed() / 1000.0, 0, 'f', 2).arg(peakMb()));
+            .arg(total.elapsed() / 1000.0, 0, 'f', 2)
+            .arg(peakMb()));
 
     // The issue-line statement alone, its tables loaded: ours reads every row as the copy does.
     QElapsedTimer t;
@@ -121,7 +134,9 @@ int main(int argc, char** argv)
         ++rows;
     const double ours = t.elapsed() / 1000.0;
     out(QStringLiteral("issue-line statement on loaded tables: %1 rows, %2 s, %3 rows/s")
-            .arg(rows).arg(ours, 0, 'f', 2).arg(rows / std::max(ours, 1e-9), 0, 'f', 0));
+            .arg(rows)
+            .arg(ours, 0, 'f', 2)
+            .arg(rows / std::max(ours, 1e-9), 0, 'f', 0));
 
     const QString dbFile = temp.filePath(QStringLiteral("loaded.db"));
     connection.database().exec(QStringLiteral("VACUUM INTO %1").arg(SqliteDb::quoteText(dbFile)));
@@ -130,6 +145,7 @@ int main(int argc, char** argv)
         out(QStringLiteral("sqlite3 shell: not run (%1 not found or no timing)").arg(shell));
     else
         out(QStringLiteral("sqlite3 shell, same join on the same rows: %1 s; ours / shell = %2")
-                .arg(theirs, 0, 'f', 2).arg(ours / std::max(theirs, 1e-9), 0, 'f', 2));
+                .arg(theirs, 0, 'f', 2)
+                .arg(ours / std::max(theirs, 1e-9), 0, 'f', 2));
     return 0;
 }

@@ -24,8 +24,8 @@ QList<int> fieldIndexes(const DbfFile& file, const QStringList& names)
     for (const QString& name : names) {
         const int i = file.fieldIndex(name);
         if (i < 0)
-            throw EngineError(QStringLiteral("Tabuľka %1 nemá pole %2.")
-                                  .arg(QDir::toNativeSeparators(file.path()), name.toUpper()));
+            throw EngineError(
+                QStringLiteral("Tabuľka %1 nemá pole %2.").arg(QDir::toNativeSeparators(file.path()), name.toUpper()));
         indexes << i;
     }
     return indexes;
@@ -46,14 +46,15 @@ StockConverter::Counts StockConverter::convert(const QString& stockDirectory, co
         throw EngineError(QStringLiteral("Adresár %1 neexistuje.").arg(QDir::toNativeSeparators(stockDirectory)));
     const DbfFile cards(warehouseTable(stockDirectory, "s_card.dbf"));
     const DbfFile lines(warehouseTable(stockDirectory, "s_io.dbf"));
-    const QList<int> cardFields = fieldIndexes(
-        cards, {QStringLiteral("Ref"), QStringLiteral("Fullname"), QStringLiteral("Shortname"), QStringLiteral("Storesn"),
-                QStringLiteral("Unit"), QStringLiteral("Vatperc"), QStringLiteral("Groupsn")});
+    const QList<int> cardFields =
+        fieldIndexes(cards, {QStringLiteral("Ref"), QStringLiteral("Fullname"), QStringLiteral("Shortname"),
+                             QStringLiteral("Storesn"), QStringLiteral("Unit"), QStringLiteral("Vatperc"),
+                             QStringLiteral("Groupsn")});
     enum { Direction, Ref, Headref, Cardsn, Operdate, Outamnt, Outprice, Inamnt, Inprice };
-    const QList<int> lineFields = fieldIndexes(
-        lines, {QStringLiteral("Direction"), QStringLiteral("Ref"), QStringLiteral("Headref"), QStringLiteral("Cardsn"),
-                QStringLiteral("Operdate"), QStringLiteral("Outamnt"), QStringLiteral("Outprice"),
-                QStringLiteral("Inamnt"), QStringLiteral("Inprice")});
+    const QList<int> lineFields =
+        fieldIndexes(lines, {QStringLiteral("Direction"), QStringLiteral("Ref"), QStringLiteral("Headref"),
+                             QStringLiteral("Cardsn"), QStringLiteral("Operdate"), QStringLiteral("Outamnt"),
+                             QStringLiteral("Outprice"), QStringLiteral("Inamnt"), QStringLiteral("Inprice")});
 
     if (!QDir().mkpath(transferDirectory))
         throw EngineError(

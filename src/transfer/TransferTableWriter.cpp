@@ -25,9 +25,15 @@ TransferTableWriter::~TransferTableWriter()
     }
 }
 
-int TransferTableWriter::fieldCount() const { return m_fieldCount; }
+int TransferTableWriter::fieldCount() const
+{
+    return m_fieldCount;
+}
 
-QString TransferTableWriter::path() const { return m_file ? m_file->path() : QString(); }
+QString TransferTableWriter::path() const
+{
+    return m_file ? m_file->path() : QString();
+}
 
 void TransferTableWriter::empty()
 {

@@ -12,17 +12,17 @@ using ValueType = WarehouseDialect::ValueType;
 bool isClauseWord(const QString& upper)
 {
     static const QSet<QString> words{
-        QStringLiteral("SELECT"), QStringLiteral("DISTINCT"), QStringLiteral("ALL"),    QStringLiteral("FROM"),
-        QStringLiteral("WHERE"),  QStringLiteral("GROUP"),    QStringLiteral("BY"),     QStringLiteral("ORDER"),
-        QStringLiteral("HAVING"), QStringLiteral("AS"),       QStringLiteral("ON"),     QStringLiteral("JOIN"),
-        QStringLiteral("INNER"),  QStringLiteral("OUTER"),    QStringLiteral("LEFT"),   QStringLiteral("RIGHT"),
+        QStringLiteral("SELECT"), QStringLiteral("DISTINCT"), QStringLiteral("ALL"),     QStringLiteral("FROM"),
+        QStringLiteral("WHERE"),  QStringLiteral("GROUP"),    QStringLiteral("BY"),      QStringLiteral("ORDER"),
+        QStringLiteral("HAVING"), QStringLiteral("AS"),       QStringLiteral("ON"),      QStringLiteral("JOIN"),
+        QStringLiteral("INNER"),  QStringLiteral("OUTER"),    QStringLiteral("LEFT"),    QStringLiteral("RIGHT"),
         QStringLiteral("FULL"),   QStringLiteral("CROSS"),    QStringLiteral("NATURAL"), QStringLiteral("AND"),
-        QStringLiteral("OR"),     QStringLiteral("NOT"),      QStringLiteral("IN"),     QStringLiteral("IS"),
-        QStringLiteral("LIKE"),   QStringLiteral("BETWEEN"),  QStringLiteral("EXISTS"), QStringLiteral("WHEN"),
-        QStringLiteral("THEN"),   QStringLiteral("ELSE"),     QStringLiteral("END"),    QStringLiteral("ASC"),
-        QStringLiteral("DESC"),   QStringLiteral("UNION"),    QStringLiteral("INTO"),   QStringLiteral("VALUES"),
-        QStringLiteral("INSERT"), QStringLiteral("UPDATE"),   QStringLiteral("SET"),    QStringLiteral("DELETE"),
-        QStringLiteral("TOP"),    QStringLiteral("ESCAPE"),   QStringLiteral("LIMIT"),  QStringLiteral("USING")};
+        QStringLiteral("OR"),     QStringLiteral("NOT"),      QStringLiteral("IN"),      QStringLiteral("IS"),
+        QStringLiteral("LIKE"),   QStringLiteral("BETWEEN"),  QStringLiteral("EXISTS"),  QStringLiteral("WHEN"),
+        QStringLiteral("THEN"),   QStringLiteral("ELSE"),     QStringLiteral("END"),     QStringLiteral("ASC"),
+        QStringLiteral("DESC"),   QStringLiteral("UNION"),    QStringLiteral("INTO"),    QStringLiteral("VALUES"),
+        QStringLiteral("INSERT"), QStringLiteral("UPDATE"),   QStringLiteral("SET"),     QStringLiteral("DELETE"),
+        QStringLiteral("TOP"),    QStringLiteral("ESCAPE"),   QStringLiteral("LIMIT"),   QStringLiteral("USING")};
     return words.contains(upper);
 }
 
@@ -180,8 +180,8 @@ private:
             else if (type == ValueType::Number)
                 left.text = left.text + before + QLatin1Char('+') + after + right.text;
             else
-                left.text = QStringLiteral("vaxol_plus(") + left.text + QStringLiteral(", ") + right.text +
-                            QLatin1Char(')');
+                left.text =
+                    QStringLiteral("vaxol_plus(") + left.text + QStringLiteral(", ") + right.text + QLatin1Char(')');
             left.type = type;
         }
     }
@@ -268,7 +268,8 @@ private:
         QString column = at(p).name();
         ++p;
         while (isSymbol(p, ".") && p + 1 < m_t.size() &&
-               (at(p + 1).kind == SqlToken::Identifier || at(p + 1).kind == SqlToken::QuotedName || isSymbol(p + 1, "*"))) {
+               (at(p + 1).kind == SqlToken::Identifier || at(p + 1).kind == SqlToken::QuotedName ||
+                isSymbol(p + 1, "*"))) {
             qualifier = column;
             column = at(p + 1).name();
             text += QLatin1Char('.') + at(p + 1).text;
@@ -291,7 +292,8 @@ private:
             if (word == QLatin1String("WHEN")) {
                 text += sequence(p, {QStringLiteral("THEN")}).text;
             } else if (word == QLatin1String("THEN") || word == QLatin1String("ELSE")) {
-                const Piece result = sequence(p, {QStringLiteral("WHEN"), QStringLiteral("ELSE"), QStringLiteral("END")});
+                const Piece result =
+                    sequence(p, {QStringLiteral("WHEN"), QStringLiteral("ELSE"), QStringLiteral("END")});
                 text += result.text;
                 if (firstResult || type == ValueType::Unknown)
                     type = result.type;
@@ -358,10 +360,9 @@ private:
                     type};
         }
         const QString call = fname + QLatin1Char('(') + joinArgs(args) + QLatin1Char(')');
-        static const QSet<QString> textFunctions{QStringLiteral("TRIM"),   QStringLiteral("LTRIM"),
-                                                 QStringLiteral("RTRIM"),  QStringLiteral("UPPER"),
-                                                 QStringLiteral("LOWER"),  QStringLiteral("SUBSTR"),
-                                                 QStringLiteral("SUBSTRING"), QStringLiteral("REPLACE")};
+        static const QSet<QString> textFunctions{
+            QStringLiteral("TRIM"),  QStringLiteral("LTRIM"),  QStringLiteral("RTRIM"),     QStringLiteral("UPPER"),
+            QStringLiteral("LOWER"), QStringLiteral("SUBSTR"), QStringLiteral("SUBSTRING"), QStringLiteral("REPLACE")};
         static const QSet<QString> numberFunctions{QStringLiteral("ROUND"), QStringLiteral("SUM"),
                                                    QStringLiteral("COUNT"), QStringLiteral("AVG"),
                                                    QStringLiteral("ABS"),   QStringLiteral("LENGTH")};
@@ -403,8 +404,8 @@ private:
         }
         gap(p);
         expect(p, ")");
-        static const QSet<QString> textTypes{QStringLiteral("SQL_CHAR"), QStringLiteral("SQL_VARCHAR"),
-                                             QStringLiteral("CHAR"), QStringLiteral("VARCHAR"),
+        static const QSet<QString> textTypes{QStringLiteral("SQL_CHAR"),  QStringLiteral("SQL_VARCHAR"),
+                                             QStringLiteral("CHAR"),      QStringLiteral("VARCHAR"),
                                              QStringLiteral("SQL_WCHAR"), QStringLiteral("SQL_WVARCHAR")};
         static const QSet<QString> integerTypes{QStringLiteral("SQL_INTEGER"), QStringLiteral("INTEGER"),
                                                 QStringLiteral("SQL_SMALLINT"), QStringLiteral("INT")};

@@ -98,7 +98,10 @@ int WarehouseQuery::fieldIndex(const QString& name) const
     return -1;
 }
 
-QVariant WarehouseQuery::value(int index) const { return index >= 0 && index < m_row.size() ? m_row[index] : QVariant(); }
+QVariant WarehouseQuery::value(int index) const
+{
+    return index >= 0 && index < m_row.size() ? m_row[index] : QVariant();
+}
 
 QVariant WarehouseQuery::value(const QString& name) const
 {

@@ -15,14 +15,14 @@ extern const QString Stores;
 extern const QString MoveTypes;
 
 // The eight extractions.
-extern const QString Firmy;   // customers
-extern const QString Card;    // goods cards
-extern const QString GrpCrd;  // goods groups used by the store's cards
-extern const QString Headio;  // issue documents to customers
-extern const QString IO;      // issue lines with their acquisition amounts
-extern const QString Uni;     // units of the store's cards
-extern const QString Unitra;  // unit conversions of the store
-extern const QString Par;     // parameters
+extern const QString Firmy;  // customers
+extern const QString Card;   // goods cards
+extern const QString GrpCrd; // goods groups used by the store's cards
+extern const QString Headio; // issue documents to customers
+extern const QString IO;     // issue lines with their acquisition amounts
+extern const QString Uni;    // units of the store's cards
+extern const QString Unitra; // unit conversions of the store
+extern const QString Par;    // parameters
 
 // Replaces every "--%s" by "%s" and then each "%s", in order, by the next value; values beyond
 // the markers are ignored. Raises EngineError when there are more markers than values (a

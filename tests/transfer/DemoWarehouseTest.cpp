@@ -15,7 +15,10 @@ using namespace transfertest;
 
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 TEST(DemoWarehouse, SameSeedSameTablesOtherSeedOtherLines)
 {
@@ -75,7 +78,8 @@ TEST(DemoWarehouse, CarriesTheCasesOfTheTransfer)
         EXPECT_TRUE(weightUnits.contains(s(u))) << u;
     bool decimalComma = false;
     for (const QVariantList& r : rows("s_unitra.dbf"))
-        decimalComma = decimalComma || r[2].toString().contains(QLatin1Char(',')) || r[3].toString().contains(QLatin1Char(','));
+        decimalComma =
+            decimalComma || r[2].toString().contains(QLatin1Char(',')) || r[3].toString().contains(QLatin1Char(','));
     EXPECT_TRUE(decimalComma);
     EXPECT_TRUE(column("s_card.dbf", 0).contains(QString()));
     EXPECT_GE(column("s_card.dbf", 6).size(), 8);

@@ -24,7 +24,10 @@ using namespace transfertest;
 
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 // Rounds to cents the way a decimal engine does: 1.005 is a tie and goes up, though its
 // nearest double lies a little below.
@@ -55,19 +58,21 @@ QHash<QString, QList<QVariantList>> extract(const QString& warehouse, const QStr
 // document to another store and of a movement type not chosen.
 void writeFixture(const QString& dir)
 {
-    writeTable(dir, s("s_divis.dbf"), {text("SHORTNAME", 4), text("FULLNAME", 30), text("TYPE", 1)},
-               {{s("   1"), s("Hlavný"), s("S")}, {s("   2"), s("Druhý"), s("S")}, {s("  90"), s("Kancelária"), s("U")}});
+    writeTable(
+        dir, s("s_divis.dbf"), {text("SHORTNAME", 4), text("FULLNAME", 30), text("TYPE", 1)},
+        {{s("   1"), s("Hlavný"), s("S")}, {s("   2"), s("Druhý"), s("S")}, {s("  90"), s("Kancelária"), s("U")}});
     writeTable(dir, s("s_move.dbf"), {text("SHORTNAME", 2), text("FULLNAME", 30), text("DIRECTION", 1)},
                {{s("V"), s("Predaj"), s("O")}, {s("VF"), s("Faktúra"), s("O")}, {s("P"), s("Príjem"), s("I")}});
-    const FieldDefs firmFields{text("INTFIRMA", 10), text("ICO", 8),        text("SUBJECT", 1),    text("STREET", 30),
-                               text("CITY", 20),     text("ZIPCODE", 6),    text("TEL", 50),       text("FAX", 50),
-                               text("BOSS_FNAME", 15), text("BOSS_LNAME", 15), text("BOSS_TITUL", 8), text("REGISTER", 10),
-                               text("SHORTNAME", 4), text("VATPAYER", 1),   text("COUNTRY", 20),   text("DIC", 14),
-                               text("NAME", 34),     text("ICX", 10)};
+    const FieldDefs firmFields{text("INTFIRMA", 10),   text("ICO", 8),        text("SUBJECT", 1),
+                               text("STREET", 30),     text("CITY", 20),      text("ZIPCODE", 6),
+                               text("TEL", 50),        text("FAX", 50),       text("BOSS_FNAME", 15),
+                               text("BOSS_LNAME", 15), text("BOSS_TITUL", 8), text("REGISTER", 10),
+                               text("SHORTNAME", 4),   text("VATPAYER", 1),   text("COUNTRY", 20),
+                               text("DIC", 14),        text("NAME", 34),      text("ICX", 10)};
     auto firm = [](const char* number, const char* code, const char* name, const char* icx) {
-        return QVariantList{s(number), s("12345678"), s("P"), s("Hlavná 1"), s("Žilina"), s("010 01"), s("041/123"),
-                            QString(), s("Ján"), s("Kováč"), s("Ing."), s("OR 1"), s(code), s("A"), s("Slovensko"),
-                            s("SK2020123456"), s(name), s(icx)};
+        return QVariantList{s(number),    s("12345678"), s("P"),         s("Hlavná 1"),     s("Žilina"), s("010 01"),
+                            s("041/123"), QString(),     s("Ján"),       s("Kováč"),        s("Ing."),   s("OR 1"),
+                            s(code),      s("A"),        s("Slovensko"), s("SK2020123456"), s(name),     s(icx)};
     };
     writeTable(dir, s("pe_firmy.dbf"), firmFields,
                {firm("1001", "0001", "Potraviny Kováč", "BA01"), firm("1002", "0002", "Mäsiarstvo Ďurica", ""),
@@ -79,8 +84,9 @@ void writeFixture(const QString& dir)
                {{s("11"), s("Mlieko"), s("M1"), s("   1"), s("ks"), 20.0, s("mlie")},
                 {s("12"), s("Chlieb"), s("C1"), s("   1"), s("ks"), 10.0, s("PECI")},
                 {s("21"), s("Voda"), s("V2"), s("   2"), s("l"), 20.0, s("NAPO")}});
-    writeTable(dir, s("s_group.dbf"), {text("SHORTNAME", 4), text("FULLNAME", 30)},
-               {{s("MLIE"), s("Mliečne")}, {s("PECI"), s("Pečivo")}, {s("NAPO"), s("Nápoje")}, {s("DROG"), s("Drogéria")}});
+    writeTable(
+        dir, s("s_group.dbf"), {text("SHORTNAME", 4), text("FULLNAME", 30)},
+        {{s("MLIE"), s("Mliečne")}, {s("PECI"), s("Pečivo")}, {s("NAPO"), s("Nápoje")}, {s("DROG"), s("Drogéria")}});
     writeTable(dir, s("s_uni.dbf"),
                {text("UNIID", 6), text("UNIREF", 14), text("CARDREF", 14), text("BASEFLAG", 1), text("JVAHY", 4),
                 number("VAHA", 12, 4)},
@@ -94,8 +100,8 @@ void writeFixture(const QString& dir)
                 {s("l"), s("U-2"), s("21"), QString(), s("KG"), 1.0},
                 {s("krt"), s("U-2B"), s("21"), s("N"), s("KG"), 6.0}});
     writeTable(dir, s("s_unitra.dbf"),
-               {text("UNIREFCIT", 14), text("UNIREFMEN", 14), text("CIT", 30), text("MEN", 15), number("KOEFCIT", 12, 4),
-                number("KOEFMEN", 12, 4)},
+               {text("UNIREFCIT", 14), text("UNIREFMEN", 14), text("CIT", 30), text("MEN", 15),
+                number("KOEFCIT", 12, 4), number("KOEFMEN", 12, 4)},
                {{s("U-KG"), s("U-G"), s("1"), s("2,5"), 1.0, 2.5},
                 {s("U-2B"), s("U-2"), s("1"), s("6"), 1.0, 6.0},
                 {s("U-12"), s("U-2"), s("1"), s("3"), 1.0, 3.0}});
@@ -111,10 +117,12 @@ void writeFixture(const QString& dir)
     const QDate day(2024, 3, 15);
     auto issue = [&](const char* ref, const char* head, const char* unit, double amount, double price,
                      const char* store = "   1") {
-        return QVariantList{s(ref), s(head), s("M1"), s(store), day, amount, price, s(unit), QVariant(), QVariant(), s("O")};
+        return QVariantList{s(ref), s(head), s("M1"),    s(store),   day,   amount,
+                            price,  s(unit), QVariant(), QVariant(), s("O")};
     };
     auto receipt = [&](const char* ref, double price, const char* store) {
-        return QVariantList{s(ref), s("H5"), s("M1"), s(store), day.addDays(-5), QVariant(), QVariant(), s("U-KG"), 100.0, price, s("I")};
+        return QVariantList{s(ref),     s("H5"),   s("M1"), s(store), day.addDays(-5), QVariant(),
+                            QVariant(), s("U-KG"), 100.0,   price,    s("I")};
     };
     writeTable(dir, s("s_io.dbf"),
                {text("REF", 14), text("HEADREF", 14), text("CARDSN", 14), text("STORESN", 4), date("OPERDATE"),
@@ -129,10 +137,18 @@ void writeFixture(const QString& dir)
                {13});
     writeTable(dir, s("s_relios.dbf"),
                {text("OUTREF", 14), text("INREF", 14), number("CITOAMNT", 12, 3), number("MENOAMNT", 12, 3)},
-               {{s("L1"), s("R1"), 2.0, 1.0},  {s("L1"), s("R2"), 1.0, 3.0},  {s("L2"), s("R1"), 1.0, 1.0},
-                {s("L3"), s("R1"), 0.5, 1.0},  {s("L4"), s("R2"), 3.0, 1.0},  {s("L5"), s("R1"), 1.0, 2.0},
-                {s("L6"), s("R1"), 1.0, 1.0},  {s("L8"), s("R9"), 1.0, 1.0},  {s("L9"), s("R1"), 1.0, 1.0},
-                {s("L10"), s("R9"), 1.0, 1.0}, {s("L11"), s("R1"), 1.0, 1.0}, {s("L12"), s("R1"), 1.0, 1.0},
+               {{s("L1"), s("R1"), 2.0, 1.0},
+                {s("L1"), s("R2"), 1.0, 3.0},
+                {s("L2"), s("R1"), 1.0, 1.0},
+                {s("L3"), s("R1"), 0.5, 1.0},
+                {s("L4"), s("R2"), 3.0, 1.0},
+                {s("L5"), s("R1"), 1.0, 2.0},
+                {s("L6"), s("R1"), 1.0, 1.0},
+                {s("L8"), s("R9"), 1.0, 1.0},
+                {s("L9"), s("R1"), 1.0, 1.0},
+                {s("L10"), s("R9"), 1.0, 1.0},
+                {s("L11"), s("R1"), 1.0, 1.0},
+                {s("L12"), s("R1"), 1.0, 1.0},
                 {s("L12"), s("R9"), 1.0, 1.0}});
     writeTable(dir, s("s_par.dbf"),
                {text("VER", 10), text("VATCALC", 1), text("EXFPATH", 60), text("XCONN", 20), text("DATAID", 10),
@@ -170,13 +186,13 @@ TEST_F(ExtractionTest, IssueLinesWithProfitAndWeight)
     // L7 has no link, L8 only one to the other store's receipt, L9 is of type VR, L10 of the
     // other store, L11 deleted: none of them is there.
     const QMap<QString, QPair<double, double>> expected{
-        {s("L1"), {60 - 20 - 1.11, 3 * 2.0}},           // KG
-        {s("L2"), {2.01 - 10, 2 * 0.002 * 1000}},       // T; 2 * 1.005 rounds to 2.01
-        {s("L3"), {10 - 5, 4 * 0.5 * 100}},             // Q
-        {s("L4"), {8 - 10, 8 * 250 * 0.001}},           // " g " trimmed; 3 * 3.333 rounds to 10.00
-        {s("L5"), {10 - 5, 5 * 40 * 0.01}},             // DG; to another store (any partner)
-        {s("L6"), {7 - 10, 0.0}},                       // another weight unit
-        {s("L12"), {30 - 10, 1 * 2.0}},                 // the other store's receipt does not count
+        {s("L1"), {60 - 20 - 1.11, 3 * 2.0}},     // KG
+        {s("L2"), {2.01 - 10, 2 * 0.002 * 1000}}, // T; 2 * 1.005 rounds to 2.01
+        {s("L3"), {10 - 5, 4 * 0.5 * 100}},       // Q
+        {s("L4"), {8 - 10, 8 * 250 * 0.001}},     // " g " trimmed; 3 * 3.333 rounds to 10.00
+        {s("L5"), {10 - 5, 5 * 40 * 0.01}},       // DG; to another store (any partner)
+        {s("L6"), {7 - 10, 0.0}},                 // another weight unit
+        {s("L12"), {30 - 10, 1 * 2.0}},           // the other store's receipt does not count
     };
     ASSERT_EQ(lines.keys(), expected.keys());
     for (auto it = expected.begin(); it != expected.end(); ++it) {

@@ -13,7 +13,10 @@ using namespace transfertest;
 
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 testsupport::ProcessResult prevod(const QStringList& args)
 {

@@ -6,12 +6,21 @@
 
 namespace transfertest {
 
-FieldDef text(const char* name, int size) { return {QLatin1String(name), FieldType::Text, size, 0}; }
-FieldDef number(const char* name, int width, int decimals) { return {QLatin1String(name), FieldType::Float, width, decimals}; }
-FieldDef date(const char* name) { return {QLatin1String(name), FieldType::Date, 0, 0}; }
+FieldDef text(const char* name, int size)
+{
+    return {QLatin1String(name), FieldType::Text, size, 0};
+}
+FieldDef number(const char* name, int width, int decimals)
+{
+    return {QLatin1String(name), FieldType::Float, width, decimals};
+}
+FieldDef date(const char* name)
+{
+    return {QLatin1String(name), FieldType::Date, 0, 0};
+}
 
-void writeTable(const QString& dir, const QString& fileName, const FieldDefs& fields,
-                const QList<QVariantList>& rows, const QList<int>& deleted)
+void writeTable(const QString& dir, const QString& fileName, const FieldDefs& fields, const QList<QVariantList>& rows,
+                const QList<int>& deleted)
 {
     const QString path = QDir(dir).filePath(fileName);
     DbfFile::create(path, fields);

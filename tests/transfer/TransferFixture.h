@@ -15,8 +15,8 @@ FieldDef date(const char* name);
 
 // Creates dir/fileName with the fields and rows; the rows whose 0-based positions are listed
 // in deleted are marked deleted.
-void writeTable(const QString& dir, const QString& fileName, const FieldDefs& fields,
-                const QList<QVariantList>& rows, const QList<int>& deleted = {});
+void writeTable(const QString& dir, const QString& fileName, const FieldDefs& fields, const QList<QVariantList>& rows,
+                const QList<int>& deleted = {});
 
 // The live records of a dBASE table.
 QList<QVariantList> readRows(const QString& path);

@@ -112,8 +112,8 @@ TEST(WarehouseDialect, TableNames)
 TEST(WarehouseDialect, MalformedStatementsRaise)
 {
     const WarehouseDialect dialect;
-    for (const char* bad : {"SELECT (1 + 2 FROM t", "SELECT 1) FROM t", "SELECT CAST(1) FROM t", "SELECT LEFT('a') FROM t",
-                            "SELECT 'open FROM t"}) {
+    for (const char* bad : {"SELECT (1 + 2 FROM t", "SELECT 1) FROM t", "SELECT CAST(1) FROM t",
+                            "SELECT LEFT('a') FROM t", "SELECT 'open FROM t"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(dialect.translate(QString::fromUtf8(bad)), EngineError);
     }

@@ -16,9 +16,18 @@ namespace {
 
 constexpr int BlockRows = 50000;
 
-FieldDef text(const char* name, int size) { return {QLatin1String(name), FieldType::Text, size, 0}; }
-FieldDef number(const char* name, int width, int decimals) { return {QLatin1String(name), FieldType::Float, width, decimals}; }
-FieldDef date(const char* name) { return {QLatin1String(name), FieldType::Date, 0, 0}; }
+FieldDef text(const char* name, int size)
+{
+    return {QLatin1String(name), FieldType::Text, size, 0};
+}
+FieldDef number(const char* name, int width, int decimals)
+{
+    return {QLatin1String(name), FieldType::Float, width, decimals};
+}
+FieldDef date(const char* name)
+{
+    return {QLatin1String(name), FieldType::Date, 0, 0};
+}
 
 double round(double value, int decimals)
 {
@@ -81,9 +90,11 @@ public:
     // 0 .. n-1
     int below(int n) { return int(m_engine() % quint64(n)); }
     bool chance(int percent) { return below(100) < percent; }
-    double between(double low, double high) { return low + (high - low) * double(m_engine() >> 11) / double(1ULL << 53); }
-    template <typename T, size_t N>
-    const T& pick(const T (&items)[N]) { return items[below(int(N))]; }
+    double between(double low, double high)
+    {
+        return low + (high - low) * double(m_engine() >> 11) / double(1ULL << 53);
+    }
+    template <typename T, size_t N> const T& pick(const T (&items)[N]) { return items[below(int(N))]; }
 
 private:
     std::mt19937_64 m_engine;
@@ -96,7 +107,8 @@ struct Store
     int share; // percent of the issue documents
 };
 
-const Store Stores[] = {{"   1", "Hlavný sklad Bratislava", 60}, {"  12", "Sklad Žilina", 30}, {"SUVE", "Predajňa suvenírov", 10}};
+const Store Stores[] = {
+    {"   1", "Hlavný sklad Bratislava", 60}, {"  12", "Sklad Žilina", 30}, {"SUVE", "Predajňa suvenírov", 10}};
 
 struct Group
 {
@@ -116,10 +128,10 @@ const Group Groups[] = {
     {"KONZ", "Konzervy", {"Fazuľa v konzerve", "Hrášok sterilizovaný", "Paštéta", "Ryby v oleji"}},
 };
 
-const char* const Trades[] = {"Potraviny", "Mäsiarstvo", "Pekáreň", "Drogéria", "Obchod", "Veľkoobchod",
-                              "Reštaurácia", "Kaviareň", "Bufet", "Stavebniny"};
-const char* const Surnames[] = {"Novák", "Horváth", "Kováč", "Varga", "Tóth", "Baláž", "Molnár", "Lukáč",
-                                "Šimko", "Ďurica", "Čech", "Žiak", "Ľupták", "Kráľ", "Šťastný", "Hrušovský"};
+const char* const Trades[] = {"Potraviny",   "Mäsiarstvo",  "Pekáreň",  "Drogéria", "Obchod",
+                              "Veľkoobchod", "Reštaurácia", "Kaviareň", "Bufet",    "Stavebniny"};
+const char* const Surnames[] = {"Novák", "Horváth", "Kováč", "Varga", "Tóth",   "Baláž", "Molnár",  "Lukáč",
+                                "Šimko", "Ďurica",  "Čech",  "Žiak",  "Ľupták", "Kráľ",  "Šťastný", "Hrušovský"};
 const char* const FirstNames[] = {"Ján", "Peter", "Jozef", "Mária", "Anna", "Zuzana", "Ľubomír", "Štefan", "Eva"};
 const char* const Titles[] = {"", "", "Ing.", "Mgr.", "JUDr.", "Bc."};
 const char* const Forms[] = {"s.r.o.", "a.s.", "v.o.s.", ""};
@@ -130,9 +142,10 @@ struct City
     const char* zip;
     const char* icx;
 };
-const City Cities[] = {{"Bratislava", "811 01", "BA01"}, {"Košice", "040 01", "KE02"}, {"Žilina", "010 01", "ZA03"},
-                       {"Banská Bystrica", "974 01", "BB04"}, {"Nitra", "949 01", "NR05"}, {"Prešov", "080 01", "PO06"},
-                       {"Trnava", "917 01", "TT07"}, {"Trenčín", "911 01", "TN08"}};
+const City Cities[] = {{"Bratislava", "811 01", "BA01"}, {"Košice", "040 01", "KE02"},
+                       {"Žilina", "010 01", "ZA03"},     {"Banská Bystrica", "974 01", "BB04"},
+                       {"Nitra", "949 01", "NR05"},      {"Prešov", "080 01", "PO06"},
+                       {"Trnava", "917 01", "TT07"},     {"Trenčín", "911 01", "TN08"}};
 
 struct Weight
 {
@@ -140,9 +153,9 @@ struct Weight
     double low, high; // weight of one piece in that unit
     double toKg;
 };
-const Weight Weights[] = {{"KG", 0.2, 25.0, 1.0},   {"KG", 0.2, 5.0, 1.0},       {"G", 50, 900, 0.001},
-                          {"DG", 5, 90, 0.01},       {"T", 0.001, 0.05, 1000.0},  {"Q", 0.01, 0.5, 100.0},
-                          {"L", 0.5, 2.0, 0.0},      {" kg", 0.5, 3.0, 1.0}};
+const Weight Weights[] = {{"KG", 0.2, 25.0, 1.0}, {"KG", 0.2, 5.0, 1.0},      {"G", 50, 900, 0.001},
+                          {"DG", 5, 90, 0.01},    {"T", 0.001, 0.05, 1000.0}, {"Q", 0.01, 0.5, 100.0},
+                          {"L", 0.5, 2.0, 0.0},   {" kg", 0.5, 3.0, 1.0}};
 
 struct Unit
 {
@@ -166,14 +179,18 @@ struct Receipt
     double price = 0;
 };
 
-QString number(qint64 n) { return QString::number(n); }
+QString number(qint64 n)
+{
+    return QString::number(n);
+}
 
 } // namespace
 
 DemoWarehouse::Counts DemoWarehouse::generate(const QString& directory, const Options& options)
 {
     if (!QDir().mkpath(directory))
-        throw EngineError(QStringLiteral("Adresár %1 sa nepodarilo vytvoriť.").arg(QDir::toNativeSeparators(directory)));
+        throw EngineError(
+            QStringLiteral("Adresár %1 sa nepodarilo vytvoriť.").arg(QDir::toNativeSeparators(directory)));
     Random rnd(options.seed);
     Counts counts;
     const qint64 lines = std::max<qint64>(options.issueLines, 0);
@@ -187,9 +204,12 @@ DemoWarehouse::Counts DemoWarehouse::generate(const QString& directory, const Op
     divis.finish();
 
     TableOut move(directory, "s_move.dbf", {text("SHORTNAME", 2), text("FULLNAME", 30), text("DIRECTION", 1)});
-    const char* const moves[][3] = {{"V", "Výdaj - predaj", "O"},        {"VF", "Výdaj na faktúru", "O"},
-                                    {"VP", "Výdaj - prevodka", "O"},      {"VR", "Výdaj - vrátenie dodávateľovi", "O"},
-                                    {"P", "Príjem od dodávateľa", "I"},   {"PF", "Príjem na faktúru", "I"},
+    const char* const moves[][3] = {{"V", "Výdaj - predaj", "O"},
+                                    {"VF", "Výdaj na faktúru", "O"},
+                                    {"VP", "Výdaj - prevodka", "O"},
+                                    {"VR", "Výdaj - vrátenie dodávateľovi", "O"},
+                                    {"P", "Príjem od dodávateľa", "I"},
+                                    {"PF", "Príjem na faktúru", "I"},
                                     {"PR", "Príjem - vrátenie od odberateľa", "I"}};
     for (const auto& m : moves)
         move.add({QString::fromUtf8(m[0]), QString::fromUtf8(m[1]), QString::fromUtf8(m[2])});
@@ -222,16 +242,16 @@ DemoWarehouse::Counts DemoWarehouse::generate(const QString& directory, const Op
             shortname.clear(); // and one without a code
         (supplier ? suppliers : customers) << shortname;
         const qint64 ico = 30000000 + qint64(i) * 7919 % 69999999;
-        const qint64 recno = firmy.add(
-            {intfirma, number(ico), form.isEmpty() ? QStringLiteral("F") : QStringLiteral("P"),
-             QStringLiteral("%1 %2").arg(QString::fromUtf8(rnd.pick(Streets))).arg(1 + rnd.below(120)),
-             QString::fromUtf8(city.name), QString::fromUtf8(city.zip),
-             QStringLiteral("+421 %1 %2").arg(2 + rnd.below(50)).arg(100000 + rnd.below(899999)),
-             rnd.chance(40) ? QStringLiteral("+421 2 %1").arg(5000000 + rnd.below(999999)) : QString(),
-             QString::fromUtf8(rnd.pick(FirstNames)), surname, QString::fromUtf8(rnd.pick(Titles)),
-             QStringLiteral("OR %1").arg(1000 + i), shortname, rnd.chance(80) ? QStringLiteral("A") : QStringLiteral("N"),
-             QStringLiteral("Slovensko"), QStringLiteral("SK20%1").arg(ico), name,
-             i % 6 == 1 ? QString::fromUtf8(city.icx) : QString()});
+        const qint64 recno =
+            firmy.add({intfirma, number(ico), form.isEmpty() ? QStringLiteral("F") : QStringLiteral("P"),
+                       QStringLiteral("%1 %2").arg(QString::fromUtf8(rnd.pick(Streets))).arg(1 + rnd.below(120)),
+                       QString::fromUtf8(city.name), QString::fromUtf8(city.zip),
+                       QStringLiteral("+421 %1 %2").arg(2 + rnd.below(50)).arg(100000 + rnd.below(899999)),
+                       rnd.chance(40) ? QStringLiteral("+421 2 %1").arg(5000000 + rnd.below(999999)) : QString(),
+                       QString::fromUtf8(rnd.pick(FirstNames)), surname, QString::fromUtf8(rnd.pick(Titles)),
+                       QStringLiteral("OR %1").arg(1000 + i), shortname,
+                       rnd.chance(80) ? QStringLiteral("A") : QStringLiteral("N"), QStringLiteral("Slovensko"),
+                       QStringLiteral("SK20%1").arg(ico), name, i % 6 == 1 ? QString::fromUtf8(city.icx) : QString()});
         if (i == 7)
             firmy.markDeleted(recno);
     }
@@ -272,9 +292,9 @@ DemoWarehouse::Counts DemoWarehouse::generate(const QString& directory, const Op
             if (k % 25 == 7)
                 groupCode.clear();
             const QString name = QStringLiteral("%1 %2").arg(QString::fromUtf8(g.goods[rnd.below(4)])).arg(k + 1);
-            const qint64 recno = card.add({(s == 0 && k == 3) ? QString() : c.ref, name, c.code,
-                                           QString::fromUtf8(Stores[s].code), mainUnit,
-                                           rnd.chance(30) ? 10.0 : 20.0, groupCode});
+            const qint64 recno =
+                card.add({(s == 0 && k == 3) ? QString() : c.ref, name, c.code, QString::fromUtf8(Stores[s].code),
+                          mainUnit, rnd.chance(30) ? 10.0 : 20.0, groupCode});
             if (s == 1 && k == 5)
                 card.markDeleted(recno);
             c.price = round(rnd.between(0.3, 40.0), 2);
@@ -398,8 +418,8 @@ DemoWarehouse::Counts DemoWarehouse::generate(const QString& directory, const Op
             QString ref = number(nextIssue++);
             if (issued == 11)
                 ref.clear(); // a line without its key
-            const qint64 recno =
-                io.add({ref, docRef, c.code, store, day, amount, price, u.ref, QVariant(), QVariant(), QStringLiteral("O")});
+            const qint64 recno = io.add(
+                {ref, docRef, c.code, store, day, amount, price, u.ref, QVariant(), QVariant(), QStringLiteral("O")});
             if (issued == 5)
                 io.markDeleted(recno);
             ++counts.issueLines;
