@@ -9,7 +9,7 @@
 #include "engine/SqliteDb.h"
 #include "tools/demo/DemoWarehouse.h"
 #include "transfer/TransferTableWriter.h"
-#include "transfer/TransferTables.h"
+#include "data/TransferTemplates.h"
 #include "transfer/WarehouseConnection.h"
 #include "transfer/WarehouseQuery.h"
 #include "transfer/WarehouseStatements.h"
@@ -92,7 +92,7 @@ int main(int argc, char** argv)
                 .arg(t.elapsed() / 1000.0, 0, 'f', 2));
     }
     const QString transfer = temp.filePath(QStringLiteral("TRANSFER"));
-    TransferTables::createTemplates(transfer);
+    TransferTemplates::create(transfer);
 
     WarehouseConnection connection(warehouse);
     QElapsedTimer total;

@@ -2,11 +2,12 @@
 // hand-made warehouse and on the demo warehouse.
 #include "TransferFixture.h"
 
+#include "data/TransferTemplates.h"
 #include "engine/EngineError.h"
+#include "engine/TableFile.h"
 #include "engine/dbase/DbfFile.h"
 #include "tools/demo/DemoWarehouse.h"
 #include "transfer/TransferTableWriter.h"
-#include "transfer/TransferTables.h"
 #include "transfer/WarehouseConnection.h"
 #include "transfer/WarehouseQuery.h"
 #include "transfer/WarehouseStatements.h"
@@ -41,14 +42,14 @@ double roundCents(double x)
 QHash<QString, QList<QVariantList>> extract(const QString& warehouse, const QString& out, const QString& store,
                                             const QStringList& moves)
 {
-    TransferTables::createTemplates(out);
+    TransferTemplates::create(out);
     WarehouseConnection connection(warehouse);
     QHash<QString, QList<QVariantList>> tables;
     for (const WarehouseStatements::Extraction& e : WarehouseStatements::extractions(store, moves)) {
         WarehouseQuery query(connection, e.sql);
         query.open();
         TransferTableWriter::fill(out, e.fileName, query);
-        tables.insert(e.fileName.toUpper(), readRows(QDir(out).filePath(e.fileName.toUpper())));
+        tables.insert(e.fileName.toUpper(), readRows(TableFile::resolve(out, e.fileName)));
     }
     return tables;
 }
@@ -341,8 +342,8 @@ TEST(DemoExtraction, IssueLinesAgreeWithADirectComputation)
         EXPECT_NEAR(lines[it.key()].first, it->first, 0.005);
         EXPECT_NEAR(lines[it.key()].second, it->second, 1e-4 * std::max(1.0, std::abs(it->second)));
     }
-    for (const QString& table : TransferTables::extractionFiles())
-        EXPECT_FALSE(tables.value(table).isEmpty()) << table.toStdString();
+    for (const TransferTemplate& t : TransferTemplates::all())
+        EXPECT_FALSE(tables.value(t.fileName.toUpper()).isEmpty()) << t.fileName.toStdString();
 }
 
 } // namespace
