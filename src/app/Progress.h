@@ -18,8 +18,9 @@ public:
     virtual void step() { setPosition(m_position + 1); }
     // Sets the position to the maximum and closes the window.
     virtual void finish();
-    // Closes the window without filling the gauge (after an error).
-    virtual void close()
+    // Closes the window without filling the gauge (after an error). Not called close(), which
+    // the window program's dialog already has.
+    virtual void closeUnfinished()
     {
         m_open = false;
         changed();

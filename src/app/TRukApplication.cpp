@@ -45,7 +45,7 @@ template <typename CopyOne> void copyWithProgress(const QList<CopyItem>& items, 
             copyOne(item);
         }
     } catch (...) {
-        progress.close();
+        progress.closeUnfinished();
         Prompter::current().ask(Prompter::defaultCaption(), QStringLiteral("Chyba pri kopírovaní!"),
                                 Prompter::Icon::Error, Prompter::Ok);
         throw;

@@ -64,7 +64,7 @@ int TdmoVaxol::reindexAll(const TRukApplication& app)
     try {
         failed = reindexTables(progress, AllTables, app.getStockPath(), app.databasePath());
     } catch (...) {
-        progress.close();
+        progress.closeUnfinished();
         throw;
     }
     progress.step();

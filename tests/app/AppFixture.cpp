@@ -3,13 +3,46 @@
 #include "app/Aliases.h"
 #include "data/NewDatabase.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QSettings>
+
+namespace {
+
+// Building a database writes about eighty table files; it is done once per test program and
+// copied for every test.
+const QString& emptyDatabase()
+{
+    static testsupport::TempDir dir;
+    static const QString root = [] {
+        const QString path = dir.file(QStringLiteral("db"));
+        NewDatabase::create(path);
+        return path;
+    }();
+    return root;
+}
+
+void copyTree(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + source.mid(from.size());
+        if (it.fileInfo().isDir())
+            QDir().mkpath(target);
+        else
+            QFile::copy(source, target);
+    }
+}
+
+} // namespace
 
 AppFixture::AppFixture()
 {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.file(QStringLiteral("registry")));
     Progress::setCurrent(&progress);
-    NewDatabase::create(databaseDir());
+    copyTree(emptyDatabase(), databaseDir());
     setAlias(QStringLiteral("Vaxol"), databaseDir());
 }
 

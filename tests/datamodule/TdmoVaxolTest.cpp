@@ -74,7 +74,7 @@ TEST_F(TdmoVaxolTest, AllTablesWithOneMissingReportOneErrorAndRebuildTheRest)
     EXPECT_FALSE(progress.isOpen());
 }
 
-TEST_F(TdmoVaxolTest, FullRunStepsTheGaugeThirtyFourTimesClippedAtItsMaximum)
+TEST_F(TdmoVaxolTest, FullRunStepsTheGaugeThirtyThreeTimesClippedAtItsMaximum)
 {
     RecordingProgress gauge;
     gauge.start(QString(), QString(), 0, 32);
