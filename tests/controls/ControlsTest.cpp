@@ -5,6 +5,11 @@
 #include "controls/DataSetModel.h"
 #include "controls/DateEdit.h"
 #include "controls/DisplayFormat.h"
+#include "controls/FieldEdits.h"
+#include "controls/FormPlacement.h"
+#include "controls/QtFileChooser.h"
+#include "controls/TwoListDialog.h"
+#include "app/Prompter.h"
 #include "controls/RecordNavigator.h"
 #include "controls/TFReindex.h"
 #include "engine/Query.h"
@@ -14,6 +19,8 @@
 #include <QApplication>
 #include <QFont>
 #include <QHeaderView>
+#include <QListWidget>
+#include <QSettings>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -214,6 +221,95 @@ TEST_F(Controls, ProgressWindowCannotBeClosedWhileRunning)
     EXPECT_TRUE(window.isVisible());
     window.finish();
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(Controls, FieldEditorsEditTheCurrentRecord)
+{
+    EngineFixture fx;
+    ScriptedPrompter prompter;
+    PrompterGuard guard(prompter);
+    Table t(fx.dir(), QStringLiteral("Cisel.db"));
+    t.setIndexFieldNames(QStringLiteral("DRUH;KOD"));
+    t.open();
+    FieldLineEdit name;
+    name.bind(&t, QStringLiteral("NAZOV"));
+    EXPECT_EQ(name.text(), QStringLiteral("Čaj"));
+    name.setFocus();
+    QTest::keyClick(&name, Qt::Key_End);
+    QTest::sendKeyEvent(QTest::KeyAction::Click, &name, Qt::Key_unknown, QStringLiteral("ô"), Qt::NoModifier);
+    EXPECT_EQ(t.state(), DataSet::State::Edit);
+    Q_EMIT name.editingFinished();
+    EXPECT_EQ(t.value(QStringLiteral("NAZOV")).toString(), QStringLiteral("Čajô"));
+    t.post();
+
+    FieldLineEdit code;
+    code.bind(&t, QStringLiteral("KOD"));
+    code.setText(QStringLiteral("70000"));
+    code.setModified(true);
+    Q_EMIT code.editingFinished();
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_TRUE(prompter.shown().first().text.contains(QLatin1String("KOD")));
+    EXPECT_EQ(code.text(), QStringLiteral("1"));
+    t.cancel();
+
+    t.next();
+    EXPECT_EQ(name.text(), QStringLiteral("Cukor"));
+
+    Table groups(fx.dir(), QStringLiteral("Cisel.db"));
+    groups.setFilter(QStringLiteral("DRUH=1"));
+    groups.setFiltered(true);
+    groups.open();
+    FieldLookupCombo combo;
+    combo.bind(&t, QStringLiteral("KOD"), &groups, QStringLiteral("KOD"), QStringLiteral("NAZOV"));
+    ASSERT_EQ(combo.count(), 2);
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Maloodber")); // KOD 2
+    combo.setCurrentIndex(0);
+    EXPECT_EQ(t.value(QStringLiteral("KOD")).toInt(), 1);
+    t.cancel();
+
+    FieldCheckBox flag(QStringLiteral("Sledovať"));
+    flag.bind(&t, QStringLiteral("NAZOV"));
+    EXPECT_FALSE(flag.isChecked());
+    flag.setChecked(true);
+    EXPECT_EQ(t.value(QStringLiteral("NAZOV")).toString(), QStringLiteral("Y"));
+    t.cancel();
+    EXPECT_FALSE(flag.isChecked());
+}
+
+TEST_F(Controls, TwoListDialogMovesItemsInOrder)
+{
+    TwoListDialog dialog(QStringLiteral("Výber"), {"A", "B", "C", "D"}, {"C"});
+    EXPECT_EQ(dialog.availableList()->count(), 3);
+    dialog.availableList()->item(2)->setSelected(true); // D
+    dialog.moveToChosen();
+    EXPECT_EQ(dialog.chosen(), (QStringList{"C", "D"}));
+    dialog.moveAllToChosen();
+    EXPECT_EQ(dialog.chosen(), (QStringList{"C", "D", "A", "B"}));
+    dialog.moveAllToAvailable();
+    EXPECT_TRUE(dialog.chosen().isEmpty());
+}
+
+TEST_F(Controls, FileFilterAndPlacement)
+{
+    EXPECT_EQ(QtFileChooser::qtFilter(QStringLiteral("Textové tabuľky pre Excel (*.csv) |*.csv")),
+              QStringLiteral("Textové tabuľky pre Excel (*.csv)"));
+    EXPECT_EQ(QtFileChooser::qtFilter(QStringLiteral("Balíky|*.dat|Všetko|*.*")), QStringLiteral("Balíky (*.dat);;Všetko (*.*)"));
+
+    testsupport::TempDir registry;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, registry.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, registry.path());
+    EngineFixture fx;
+    Table t(fx.dir(), QStringLiteral("Cisel.db"));
+    t.open();
+    DataGrid grid;
+    grid.setDataSet(&t);
+    grid.setColumns(cislaColumns());
+    grid.setColumnWidth(2, 222);
+    const FormPlacement placement(QStringLiteral("Software\\ZUB\\Vaxol\\1.0\\Forms\\"), QStringLiteral("Test"));
+    placement.saveGrid(&grid, QStringLiteral("Grid"));
+    grid.setColumnWidth(2, 10);
+    placement.restoreGrid(&grid, QStringLiteral("Grid"));
+    EXPECT_EQ(grid.columnWidth(2), 222);
 }
 
 } // namespace
