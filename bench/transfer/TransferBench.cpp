@@ -92,6 +92,7 @@ int main(int argc, char** argv)
                 .arg(t.elapsed() / 1000.0, 0, 'f', 2));
     }
     const QString transfer = temp.filePath(QStringLiteral("TRANSFER"));
+    QDir().mkpath(transfer);
     TransferTemplates::create(transfer);
 
     WarehouseConnection connection(warehouse);
