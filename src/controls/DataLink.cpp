@@ -40,28 +40,24 @@ void DataLink::refresh()
 
 void DataLink::startEdit()
 {
-    if (!canEdit() || m_dataSet->isEditing())
-        return;
-    m_writing = true;
-    try {
-        m_dataSet->edit();
-    } catch (const EngineError& e) {
-        m_writing = false;
-        Prompter::current().error(e.message());
-        refresh();
-        return;
-    }
-    m_writing = false;
+    if (canEdit() && !m_dataSet->isEditing())
+        guarded([this] { m_dataSet->edit(); });
 }
 
 void DataLink::write(const QVariant& value)
 {
-    if (!canEdit())
-        return;
+    if (canEdit())
+        guarded([&] {
+            m_dataSet->edit();
+            m_dataSet->setValue(m_field, value);
+        });
+}
+
+void DataLink::guarded(const std::function<void()>& change)
+{
     m_writing = true;
     try {
-        m_dataSet->edit();
-        m_dataSet->setValue(m_field, value);
+        change();
     } catch (const EngineError& e) {
         m_writing = false;
         Prompter::current().error(e.message());

@@ -34,6 +34,9 @@ public:
     void refresh();
 
 private:
+    // Runs a change of the record; a refused one is reported and the stored value shown again.
+    void guarded(const std::function<void()>& change);
+
     QPointer<DataSet> m_dataSet;
     QString m_field;
     Show m_show;
