@@ -1,5 +1,7 @@
 #include "TRukApplication.h"
 
+#include "BusyCursor.h"
+
 #include "Aliases.h"
 #include "DataSetCsvWriter.h"
 #include "FileChooser.h"
@@ -437,6 +439,7 @@ bool TRukApplication::exportDataSet(DataSet& dataSet) const
 
     QString error;
     QSaveFile file(fileName);
+    BusyCursor busy;
     try {
         if (!file.open(QIODevice::WriteOnly))
             error = file.errorString();

@@ -35,6 +35,10 @@ void TFReindex::finish()
 
 void TFReindex::changed()
 {
+    if (!isOpen()) {
+        hide(); // finished, or closed after an error
+        return;
+    }
     setWindowTitle(caption());
     m_label->setText(text());
     m_gauge->setMaximum(maximum());

@@ -147,9 +147,11 @@ QString LocalSql::loadDbf(const QString& path)
     m_db.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, cols.join(QStringLiteral(", "))));
     SqlStatement insert =
         m_db.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, marks.join(QLatin1Char(','))));
+    // A blank character field of a dBASE table is empty text, never null: "where X = ''" finds it.
+    const QVariant emptyText(QString{});
     dbf.scan([&](qint64, const QVariantList& values) {
         for (int i = 0; i < values.size(); ++i)
-            insert.bind(i + 1, values[i]);
+            insert.bind(i + 1, values[i].isNull() && fields[i].type == FieldType::Text ? emptyText : values[i]);
         insert.exec();
         insert.reset();
     });

@@ -250,8 +250,11 @@ void Table::openDbf()
                                                  marks.join(QLatin1Char(','))));
     m_dbf->scan([&](qint64 recno, const QVariantList& values) {
         insert.bind(1, recno);
-        for (int i = 0; i < values.size(); ++i)
-            insert.bind(i + 2, FieldValues::toStorage(m_defs[i], values[i], displayName()));
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant stored = FieldValues::toStorage(m_defs[i], values[i], displayName());
+            // A blank character field is empty text, as in SQL over the same file.
+            insert.bind(i + 2, stored.isNull() && m_defs[i].type == FieldType::Text ? QVariant(QString{}) : stored);
+        }
         insert.exec();
         insert.reset();
     });

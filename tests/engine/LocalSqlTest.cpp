@@ -4,6 +4,7 @@
 #include "engine/LocalSql.h"
 #include "engine/Query.h"
 #include "engine/SlovakCollation.h"
+#include "engine/dbase/DbfFile.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -235,4 +236,15 @@ TEST(LocalSql, OrderLineIsReplaced)
     q.next();
     EXPECT_EQ(q.value(QStringLiteral("INTFIRMA")).toInt(), 9);
     EXPECT_EQ(q.sqlLines().size(), 3);
+}
+
+TEST(LocalSql, BlankDbaseTextIsEmptyNotNull)
+{
+    EngineFixture fx;
+    {
+        DbfFile y(TableFile::resolve(fx.dir(), QStringLiteral("ytovary.dbf")), DbfFile::Mode::ReadWrite);
+        y.append({QStringLiteral("           400"), QStringLiteral("Bez skupiny"), QVariant()});
+    }
+    EXPECT_EQ(fx.select(QStringLiteral("select FULLNAME from ytovary.dbf where GROUPSN = ''")),
+              (QStringList{"FULLNAME", "Bez skupiny"}));
 }
