@@ -210,16 +210,19 @@ QList<Extraction> extractions(const QString& storeCode, const QStringList& moveT
     const QString store = storeCondition(QStringLiteral("s_divis.Shortname"), storeCode);
     const QString moves = movementCondition(moveTypes);
     const QString none;
-    return {
-        {QStringLiteral("Yfirmy.dbf"), QStringLiteral("qryTransferFirmy"), splice(Firmy, {none})},
-        {QStringLiteral("YTovary.dbf"), QStringLiteral("qryTransferCard"), splice(Card, {none, card})},
-        {QStringLiteral("YGroup.dbf"), QStringLiteral("qryTransferGrpCrd"), splice(GrpCrd, {card})},
-        {QStringLiteral("YHeadio.dbf"), QStringLiteral("qryTransferHeadio"), splice(Headio, {none, header, moves})},
-        {QStringLiteral("YPohyby.dbf"), QStringLiteral("qryTransferIO"), splice(IO, {none, line, line, moves})},
-        {QStringLiteral("YMerjedn.dbf"), QStringLiteral("qryTransferUni"), splice(Uni, {none, store})},
-        {QStringLiteral("YMJprev.dbf"), QStringLiteral("qryTransferUnitra"), splice(Unitra, {none, store, store})},
-        {QStringLiteral("Ypar.dbf"), QStringLiteral("qryTransferPar"), splice(Par, {none})},
+    QList<Extraction> list{
+        {QStringLiteral("Yfirmy.dbf"), QStringLiteral("qryTransferFirmy"), Firmy, {none}, {}},
+        {QStringLiteral("YTovary.dbf"), QStringLiteral("qryTransferCard"), Card, {none, card}, {}},
+        {QStringLiteral("YGroup.dbf"), QStringLiteral("qryTransferGrpCrd"), GrpCrd, {card}, {}},
+        {QStringLiteral("YHeadio.dbf"), QStringLiteral("qryTransferHeadio"), Headio, {none, header, moves}, {}},
+        {QStringLiteral("YPohyby.dbf"), QStringLiteral("qryTransferIO"), IO, {none, line, line, moves}, {}},
+        {QStringLiteral("YMerjedn.dbf"), QStringLiteral("qryTransferUni"), Uni, {none, store}, {}},
+        {QStringLiteral("YMJprev.dbf"), QStringLiteral("qryTransferUnitra"), Unitra, {none, store, store}, {}},
+        {QStringLiteral("Ypar.dbf"), QStringLiteral("qryTransferPar"), Par, {none}, {}},
     };
+    for (Extraction& e : list)
+        e.sql = splice(e.statement, e.spliceValues);
+    return list;
 }
 
 } // namespace WarehouseStatements

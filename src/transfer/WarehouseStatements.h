@@ -37,11 +37,14 @@ QString storeCondition(const QString& column, const QString& storeCode);
 // "''" for an empty list, so that no line qualifies.
 QString movementCondition(const QStringList& moveTypes);
 
-// One extraction: the transfer file it fills and its statement with the splice values put in.
+// One extraction: the transfer file it fills, its statement as kept (with its markers), the
+// values for the markers and the statement with the values put in.
 struct Extraction
 {
     QString fileName;
     QString queryName;
+    QString statement;
+    QStringList spliceValues;
     QString sql;
 };
 

@@ -24,5 +24,6 @@ void addArchiveCommands(CLI::App& app);
 void addQueryCommand(CLI::App& app);
 void addInitCommands(CLI::App& app);
 void addDemoWarehouseCommand(CLI::App& app);
+void addTransferCommand(CLI::App& app);
 
 } // namespace vaxolctl

@@ -19,6 +19,7 @@ int main(int argc, char** argv)
     vaxolctl::addArchiveCommands(app);
     vaxolctl::addInitCommands(app);
     vaxolctl::addDemoWarehouseCommand(app);
+    vaxolctl::addTransferCommand(app);
 
     CLI11_PARSE(app, argc, argv);
     return 0;
