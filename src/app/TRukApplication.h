@@ -57,9 +57,13 @@ public:
     const QString& zoltAlias() const { return m_zoltAlias; }
     const QString& zoltPath() const { return m_zoltPath; }
     const QString& excelDir() const { return m_excelDir; }
+    // Set by the directories dialog (the configuration's "Excel" key is never written).
+    void setExcelDir(const QString& directory) { m_excelDir = withSeparator(directory); }
     const QString& exchangeType() const { return m_exchangeType; }
     void setExchangeType(const QString& type) { m_exchangeType = type; }
     bool detailMode() const { return m_detailMode; }
+    // The main window's daily/monthly mode items and the table check change the mode.
+    void setDetailMode(bool detail) { m_detailMode = detail; }
     bool stockOnly() const { return m_stockOnly; }
     bool salesman() const { return m_salesman; }
     const QString& databaseName() const { return m_databaseName; }
@@ -69,6 +73,7 @@ public:
     const QString& warehousePath() const { return m_warehousePath; }
     const QString& versionKey() const { return m_versionKey; }
     IniFile& ini() { return *m_ini; }
+    const IniFile& ini() const { return *m_ini; }
     const QString& aliasFileName() const { return m_aliasFileName; }
 
     bool isWindowOpen(Window window) const { return m_windowOpen[size_t(window)]; }

@@ -16,6 +16,7 @@ int main(int argc, char** argv)
 
 
     vaxolctl::addQueryCommand(app);
+    vaxolctl::addSummaryCommand(app);
     vaxolctl::addArchiveCommands(app);
     vaxolctl::addInitCommands(app);
     vaxolctl::addDemoWarehouseCommand(app);

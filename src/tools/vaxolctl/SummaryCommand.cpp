@@ -1,0 +1,26 @@
+#include "ApplicationOptions.h"
+#include "CommandContext.h"
+
+#include "app/TRukApplication.h"
+#include "summary/TDBA.h"
+
+#include <CLI/CLI.hpp>
+
+namespace vaxolctl {
+
+void addSummaryCommand(CLI::App& app)
+{
+    auto* cmd = app.add_subcommand("summaries", "Spracovanie roka: mesačné a týždenné sumáre z pohybov");
+    auto* options = new ApplicationOptions;
+    options->addTo(*cmd);
+    cmd->callback([options] {
+        runCommand([&] {
+            const auto application = options->open();
+            TDBA(*application).buildSummaries();
+            printOut(QStringLiteral("Sumáre roka %1, sklad %2 sú vytvorené.")
+                         .arg(application->year(), application->stockId()));
+        });
+    });
+}
+
+} // namespace vaxolctl

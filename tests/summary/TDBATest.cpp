@@ -1,0 +1,176 @@
+#include "AppFixture.h"
+
+#include "app/TRukApplication.h"
+#include "engine/Query.h"
+#include "engine/Table.h"
+#include "engine/TableFile.h"
+#include "summary/TDBA.h"
+
+#include <QDate>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Summaries : public AppFixture
+{
+protected:
+    // A store "1" of the given year, with the configuration's extra lines.
+    std::unique_ptr<TRukApplication> openStore(const QString& year, const QString& extraIni = {})
+    {
+        writeIni(QStringLiteral("[System]\nDatabase=Vaxol\n[Vaxol]\nYear=%1\nStockID=1\nObchodnik=0\n%2")
+                     .arg(year, extraIni));
+        auto app = makeApp();
+        app->openYear(QStringLiteral("Vaxol"), year, QStringLiteral("1"));
+        prompter.clear(); // the setup's own messages (no accounting database here)
+        progress = RecordingProgress();
+        return app;
+    }
+
+    void addMovement(const TRukApplication& app, int id, int goods, int customer, const QDate& date, double quantity,
+                     double price, double profit, double weight = 1.0)
+    {
+        Table t(app.getStockPath(), QStringLiteral("Pohyby.db"));
+        t.open();
+        t.append();
+        t.setValue(QStringLiteral("INTCIS"), id);
+        t.setValue(QStringLiteral("INTTOVAR"), goods);
+        t.setValue(QStringLiteral("INTFIRMA"), customer);
+        t.setValue(QStringLiteral("DATUM"), date);
+        t.setValue(QStringLiteral("MNOZSTVO"), quantity);
+        t.setValue(QStringLiteral("CENA"), price);
+        t.setValue(QStringLiteral("PROFIT"), profit);
+        t.setValue(QStringLiteral("VAHA"), weight);
+        t.post();
+    }
+
+    void addGoods(const TRukApplication& app, int ref, int month, double cost)
+    {
+        Table t(app.getStockPath(), QStringLiteral("Tovary.db"));
+        t.open();
+        t.append();
+        t.setValue(QStringLiteral("REF"), ref);
+        t.setValue(QStringLiteral("PRICE%1").arg(month), cost);
+        t.post();
+    }
+
+    // "key|number|OBRAT|ZISK" rows of a summary table, ordered.
+    QStringList rows(const TRukApplication& app, const QString& table, const QString& key, const QString& number)
+    {
+        Query q(app.getStockPath(),
+                QStringLiteral("select %1, %2, OBRAT, ZISK from %3 order by %1, %2").arg(key, number, table));
+        q.open();
+        QStringList out;
+        for (; !q.eof(); q.next())
+            out << QStringLiteral("%1|%2|%3|%4")
+                       .arg(q.fieldValue(0).toString(), q.fieldValue(1).toString())
+                       .arg(q.fieldValue(2).toDouble())
+                       .arg(q.fieldValue(3).toDouble());
+        return out;
+    }
+};
+
+TEST_F(Summaries, IsoWeeks)
+{
+    const struct
+    {
+        int year;
+        int weeks;
+        QDate week1;
+    } cases[] = {{2015, 53, QDate(2014, 12, 29)}, {2020, 53, QDate(2019, 12, 30)}, {2021, 52, QDate(2021, 1, 4)},
+                 {2024, 52, QDate(2024, 1, 1)},   {1901, 52, QDate(1900, 12, 31)}, {2099, 53, QDate(2098, 12, 29)}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(TDBA::isoWeeksInYear(c.year), c.weeks) << c.year;
+        EXPECT_EQ(TDBA::isoWeekMonday(c.year, 1), c.week1) << c.year;
+        EXPECT_EQ(TDBA::isoWeekMonday(c.year, c.weeks).addDays(7).weekNumber(), 1) << c.year;
+    }
+}
+
+TEST_F(Summaries, EmptyYearGivesEmptyTablesAndNoMessage)
+{
+    auto app = openStore(QStringLiteral("2024"));
+    TDBA(*app).buildSummaries();
+    EXPECT_TRUE(prompter.shown().isEmpty());
+    for (const char* table : {"Sumar.db", "SumTovar.db", "SumZakaz.db", "WklSumar.db", "WklTovar.db", "WklZakaz.db"}) {
+        Table t(app->getStockPath(), QString::fromLatin1(table));
+        t.open();
+        EXPECT_EQ(t.recordCount(), 0) << table;
+    }
+    EXPECT_EQ(progress.captions.value(0), QStringLiteral("Vytváranie mesačných a týždenných sumárov"));
+    EXPECT_EQ(progress.texts.last(), QStringLiteral("Prebieha tvorba týždenných tabuliek ..."));
+    EXPECT_EQ(progress.finishes, 1);
+}
+
+TEST_F(Summaries, MonthsWeeksAndTransferredProfit)
+{
+    auto app = openStore(QStringLiteral("2020"));
+    addMovement(*app, 1, 100, 7, QDate(2020, 1, 31), 2, 20, 5);
+    addMovement(*app, 2, 100, 7, QDate(2020, 2, 1), 1, 10, 2);
+    addMovement(*app, 3, 100, 8, QDate(2020, 2, 1), 1, 30, 4);
+    addMovement(*app, 4, 200, 8, QDate(2020, 12, 31), 3, 60, 9); // ISO week 53 of 2020
+    TDBA(*app).buildSummaries();
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_EQ(rows(*app, QStringLiteral("Sumar.db"), QStringLiteral("INTFIRMA"), QStringLiteral("MESIAC")),
+              (QStringList{"7|1|20|5", "7|2|10|2", "8|2|30|4", "8|12|60|9"}));
+    EXPECT_EQ(rows(*app, QStringLiteral("SumTovar.db"), QStringLiteral("INTTOVAR"), QStringLiteral("MESIAC")),
+              (QStringList{"100|1|20|5", "100|2|40|6", "200|12|60|9"}));
+    EXPECT_EQ(rows(*app, QStringLiteral("SumZakaz.db"), QStringLiteral("INTFIRMA"), QStringLiteral("MESIAC")),
+              (QStringList{"7|1|20|5", "7|2|10|2", "8|2|30|4", "8|12|60|9"}));
+    // 31 January and 1 February 2020 are both in week 5.
+    EXPECT_EQ(rows(*app, QStringLiteral("WklTovar.db"), QStringLiteral("INTTOVAR"), QStringLiteral("WEEK")),
+              (QStringList{"100|5|60|11", "200|53|60|9"}));
+    EXPECT_EQ(rows(*app, QStringLiteral("WklZakaz.db"), QStringLiteral("INTFIRMA"), QStringLiteral("WEEK")),
+              (QStringList{"7|5|30|7", "8|5|30|4", "8|53|60|9"}));
+    EXPECT_EQ(rows(*app, QStringLiteral("WklSumar.db"), QStringLiteral("INTTOVAR"), QStringLiteral("WEEK")).size(), 3);
+}
+
+TEST_F(Summaries, ProfitFromProductionCosts)
+{
+    auto app = openStore(QStringLiteral("2015"), QStringLiteral("RealProfit=N\n"));
+    addGoods(*app, 100, 3, 10.0);
+    addGoods(*app, 300, 12, 4.0);
+    addMovement(*app, 1, 100, 7, QDate(2015, 3, 10), 5, 80, 999);
+    addMovement(*app, 2, 200, 7, QDate(2015, 3, 11), 1, 50, 999); // goods not in TOVARY
+    addMovement(*app, 3, 300, 7, QDate(2015, 1, 2), 2, 20, 999);  // week 1 starts on 29 December 2014
+    TDBA(*app).buildSummaries();
+    EXPECT_EQ(rows(*app, QStringLiteral("SumTovar.db"), QStringLiteral("INTTOVAR"), QStringLiteral("MESIAC")),
+              (QStringList{"100|3|80|30", "200|3|50|0", "300|1|20|20"}));
+    // Week 1's costs are those of the Monday's month, December: 20 - 2 x 4.
+    EXPECT_EQ(rows(*app, QStringLiteral("WklTovar.db"), QStringLiteral("INTTOVAR"), QStringLiteral("WEEK")),
+              (QStringList{"100|11|80|30", "200|11|50|0", "300|1|20|12"}));
+}
+
+TEST_F(Summaries, SalesmanGetsZeroProfitEverywhere)
+{
+    auto app = openStore(QStringLiteral("2024"));
+    app->ini().writeString(QStringLiteral("Vaxol"), QStringLiteral("Obchodnik"), QStringLiteral("1"));
+    app = makeApp();
+    ASSERT_TRUE(app->salesman());
+    addMovement(*app, 1, 100, 7, QDate(2024, 5, 5), 1, 10, 3, 2.5);
+    TDBA(*app).buildSummaries();
+    for (const char* table : {"Sumar.db", "SumTovar.db", "SumZakaz.db", "WklSumar.db", "WklTovar.db", "WklZakaz.db"}) {
+        Query q(app->getStockPath(), QStringLiteral("select sum(OBRAT), sum(ZISK), sum(HMOTNOST) from %1").arg(QLatin1String(table)));
+        q.open();
+        EXPECT_DOUBLE_EQ(q.fieldValue(0).toDouble(), 10.0) << table;
+        EXPECT_DOUBLE_EQ(q.fieldValue(1).toDouble(), 0.0) << table;
+        EXPECT_DOUBLE_EQ(q.fieldValue(2).toDouble(), 2.5) << table;
+    }
+}
+
+TEST_F(Summaries, AFailingPartIsReportedAndTheOtherStillRuns)
+{
+    auto app = openStore(QStringLiteral("2024"));
+    addMovement(*app, 1, 100, 7, QDate(2024, 5, 5), 1, 10, 3);
+    QFile::remove(TableFile::resolve(app->getStockPath(), QStringLiteral("SumZakaz.db")));
+    TDBA(*app).buildSummaries();
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Chyba pri mesačnom sumarizovaní!")});
+    EXPECT_EQ(prompter.shown().first().icon, Prompter::Icon::Error);
+    EXPECT_EQ(rows(*app, QStringLiteral("SumTovar.db"), QStringLiteral("INTTOVAR"), QStringLiteral("MESIAC")),
+              (QStringList{"100|5|10|3"}));
+    EXPECT_EQ(rows(*app, QStringLiteral("WklZakaz.db"), QStringLiteral("INTFIRMA"), QStringLiteral("WEEK")),
+              (QStringList{"7|18|10|3"}));
+    EXPECT_EQ(progress.finishes, 1);
+}
+
+} // namespace
