@@ -62,7 +62,6 @@ TDMY::TDMY(TRukApplication& app, QObject* parent) : QObject(parent), m_app(app)
     const int year = app.getYearNumber();
     m_periodStart = QDate(year, 1, 1);
     m_periodEnd = QDate(year, 12, 31);
-    m_converterProgram = defaultConverterProgram();
 
     addTable(QStringLiteral("YFirmy"), QStringLiteral("YFIRMY.DBF"), Place::Transfer);
     addTable(QStringLiteral("YTovary"), QStringLiteral("YTOVARY.DBF"), Place::Transfer);
@@ -211,7 +210,10 @@ qint64 TDMY::copyQueryToTransferTable(const QString& fileName, const QString& st
     if (templatePath.isEmpty())
         throw EngineError(QStringLiteral("Chýba šablóna prenosovej tabuľky %1.")
                               .arg(QDir::toNativeSeparators(m_app.getSampleTransferPath() + fileName)));
-    const QString sql = WarehouseStatements::splice(statement, spliceValues);
+    // The statement runs before the old table goes, so that a failing one leaves it as it was.
+    WarehouseQuery query(m_warehouse, WarehouseStatements::splice(statement, spliceValues));
+    query.open();
+    progress.step();
 
     const QString old = existingFile(transferDir, fileName);
     if (!old.isEmpty()) {
@@ -224,10 +226,6 @@ qint64 TDMY::copyQueryToTransferTable(const QString& fileName, const QString& st
         throw EngineError(QStringLiteral("Šablónu %1 sa nepodarilo skopírovať do %2.")
                               .arg(QDir::toNativeSeparators(templatePath), QDir::toNativeSeparators(transferDir)));
     QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
-
-    WarehouseQuery query(m_warehouse, sql);
-    query.open();
-    progress.step();
     const qint64 rows = TransferTableWriter::fill(transferDir, fileName, query);
     query.close();
     progress.step();
@@ -311,9 +309,10 @@ bool TDMY::runStockConverter(qint64* processId)
     qint64 pid = 0;
     const QStringList arguments{QDir::toNativeSeparators(stockDir), QDir::toNativeSeparators(transferDir),
                                 QStringLiteral("-T")};
-    if (!QProcess::startDetached(m_converterProgram, arguments, QString(), &pid)) {
+    const QString program = m_converterProgram.isEmpty() ? defaultConverterProgram() : m_converterProgram;
+    if (!QProcess::startDetached(program, arguments, QString(), &pid)) {
         Prompter::current().message(
-            QStringLiteral("Program %1 sa nepodarilo spustiť.").arg(QDir::toNativeSeparators(m_converterProgram)),
+            QStringLiteral("Program %1 sa nepodarilo spustiť.").arg(QDir::toNativeSeparators(program)),
             Prompter::defaultCaption(), Prompter::Icon::Error);
         return false;
     }

@@ -54,7 +54,7 @@ public:
     // One extraction: replaces the transfer table fileName by a copy of its template, runs the
     // statement with the splice values put in on the warehouse connection and writes its rows
     // into the table. Returns the number of rows. Raises on every failure; when the template is
-    // missing, the old table is left as it was.
+    // missing or the statement fails, the old table is left as it was.
     qint64 copyQueryToTransferTable(const QString& fileName, const QString& statement, Progress& progress,
                                     const QStringList& spliceValues);
 
