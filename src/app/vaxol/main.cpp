@@ -1,0 +1,108 @@
+// The interactive program Vaxol: the main window over the application's libraries.
+
+#include "app/BusyCursor.h"
+#include "app/Progress.h"
+#include "app/Prompter.h"
+#include "app/TFMain.h"
+#include "app/TVaxolException.h"
+#include "controls/DisplayFormat.h"
+#include "controls/QtFileChooser.h"
+#include "controls/QtPrompter.h"
+#include "controls/TFReindex.h"
+#include "engine/EngineError.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QLibraryInfo>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QTranslator>
+
+namespace {
+
+void setBusyCursor(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+// Saves what the display shows (or the main window alone where the display cannot be read).
+void saveScreenshot(QWidget& window, const QString& fileName)
+{
+    QPixmap shot;
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        shot = screen->grabWindow(0);
+    if (shot.isNull())
+        shot = window.grab();
+    if (!shot.save(fileName))
+        qWarning("Snímku obrazovky sa nepodarilo uložiť: %s", qPrintable(fileName));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication qtApp(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("ZUB"));
+    QCoreApplication::setApplicationName(QStringLiteral("Vaxol"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VAXOL_VERSION));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("VAXOL"));
+    QLocale::setDefault(DisplayFormat::locale());
+
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_sk"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Vaxol: skladový informačný monitor"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption iniOption(QStringLiteral("ini"),
+                                       QStringLiteral("konfiguračný súbor (inak VAXOL_INI alebo Vaxol.ini)"),
+                                       QStringLiteral("FILE"));
+    const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
+                                              QStringLiteral("po štarte uloží snímku obrazovky do súboru a skončí"),
+                                              QStringLiteral("FILE"));
+    parser.addOption(iniOption);
+    parser.addOption(screenshotOption);
+    parser.process(qtApp);
+
+    QtPrompter prompter;
+    QtFileChooser fileChooser;
+    TFReindex progress;
+    PrompterGuard prompterGuard(prompter);
+    FileChooserGuard fileChooserGuard(fileChooser);
+    Progress::setCurrent(&progress);
+    BusyCursor::setHook(&setBusyCursor);
+
+    TRukApplication::Options options;
+    options.iniFileName = parser.value(iniOption);
+    std::unique_ptr<TFMain> window;
+    try {
+        window = std::make_unique<TFMain>(options);
+    } catch (const TVaxolException& e) {
+        prompter.error(e.message());
+        return 1;
+    } catch (const EngineError& e) {
+        prompter.error(e.message());
+        return 1;
+    }
+    window->createDataModules();
+    window->showMaximized();
+
+    const QString screenshot = parser.value(screenshotOption);
+    if (!screenshot.isEmpty())
+        QTimer::singleShot(2500, window.get(), [&window, screenshot] {
+            saveScreenshot(*window, screenshot);
+            QCoreApplication::exit(0);
+        });
+
+    const int code = QApplication::exec();
+    window.reset();
+    Progress::setCurrent(nullptr);
+    BusyCursor::setHook(nullptr);
+    return code;
+}
