@@ -600,12 +600,17 @@ void Table::commitBatch()
 {
     if (!m_db)
         return;
-    if (m_db->inTransaction() && !m_deferredIndexes.isEmpty()) {
+    const bool filled = m_db->inTransaction() && !m_deferredIndexes.isEmpty();
+    if (filled) {
         const auto indexes = std::exchange(m_deferredIndexes, {});
         for (const auto& index : indexes)
             m_db->exec(index.second);
     }
     m_db->commit();
+    // Fresh statistics let SQLite choose the selective index (a date range over the movements)
+    // instead of walking a whole grouping index.
+    if (filled)
+        m_db->exec(QStringLiteral("ANALYZE"));
 }
 
 void Table::rollbackBatch()
