@@ -12,6 +12,7 @@
 #include "data/TdmoVaxol.h"
 #include "engine/EngineError.h"
 #include "engine/TableFile.h"
+#include "summary/TDBA.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -89,6 +90,7 @@ TFMain::TFMain(const TRukApplication::Options& options, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Skladový informačný monitor"));
     m_app = openApplication(options);
+    m_dba = std::make_unique<TDBA>(*m_app);
 
     m_mdi = new QMdiArea(this);
     m_mdi->setBackground(palette().brush(QPalette::Dark));
@@ -212,11 +214,10 @@ void TFMain::buildMenus()
     connect(addCommand(transfer, QStringLiteral("MM_ZInejInstalacie"), QStringLiteral("Z &inej inštalácie"),
                        QStringLiteral("Prekopírovanie všetkých údajov z inej inštalácie programu")),
             &QAction::triggered, this, &TFMain::copyFromOtherInstallation);
-    // The summaries come with the summaries module.
     QAction* yearProcessing =
         addCommand(system, QStringLiteral("MM_SpracovanieRoka"), QStringLiteral("&Spracovanie roka"),
                    QStringLiteral("Vytvorenie sumárnych tabuliek z aktuálneho roka"));
-    m_unavailable << yearProcessing;
+    connect(yearProcessing, &QAction::triggered, this, &TFMain::processYear);
     QAction* reindexing = addCommand(system, QStringLiteral("MM_Indexacia"), QStringLiteral("Inde&xácia údajov"),
                                      QStringLiteral("Reindexovanie databáz"));
     connect(reindexing, &QAction::triggered, this, &TFMain::reindex);
@@ -561,6 +562,16 @@ void TFMain::copyFromOtherInstallation()
         Prompter::current().error(e.message(), m_app->appTitle());
     }
     createDataModules();
+}
+
+void TFMain::processYear()
+{
+    if (!Prompter::current().confirm(QStringLiteral("Chcete naozaj vykonať spracovanie údajov za rok ") +
+                                         m_app->year() + QStringLiteral("?"),
+                                     m_app->appTitle()))
+        return;
+    m_dba->buildSummaries();
+    checkTables();
 }
 
 void TFMain::reindex()

@@ -15,6 +15,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QPrinter;
+class TDBA;
 class TDM;
 
 // The main window: a multiple-document frame with the menu, the tool bar and the status bar.
@@ -86,6 +87,7 @@ private:
     void setMode(bool detail);
 
     void copyFromOtherInstallation();
+    void processYear();
     void reindex();
     void chooseYear();
     void editDirectories();
@@ -93,6 +95,7 @@ private:
     void about();
 
     std::unique_ptr<TRukApplication> m_app;
+    std::unique_ptr<TDBA> m_dba;
     std::unique_ptr<TDM> m_dm;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<FormPlacement> m_placement;

@@ -76,7 +76,8 @@ TEST_F(TFMainTest, MenuStateFollowsTheOpenChildWindows)
     auto main = makeMain();
     int made = 0;
     main->setViewFactory(Window::Turnover, [&made](TFMain& m) { return makeTurnoverView(m, &made); });
-    const QList<QAction*> yearWide = {menu(*main, "MM_Prenos"), action(*main, "MM_Indexacia"), menu(*main, "MM_Export"),
+    const QList<QAction*> yearWide = {menu(*main, "MM_Prenos"), action(*main, "MM_SpracovanieRoka"),
+                                      action(*main, "MM_Indexacia"), menu(*main, "MM_Export"),
                                       menu(*main, "MM_Import")};
     const QList<QAction*> windowCommands = {action(*main, "MM_Kaskada"), action(*main, "MM_Dlazdice"),
                                             action(*main, "MM_Minimalizuj"), action(*main, "MM_ZavriVsetky")};
@@ -100,8 +101,8 @@ TEST_F(TFMainTest, MenuStateFollowsTheOpenChildWindows)
     closeChild(main->mdiArea()->subWindowList().first());
     EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
     expectNoChild("after closing the last child");
-    // The year processing belongs to the summaries and stays disabled with or without children.
-    EXPECT_FALSE(action(*main, "MM_SpracovanieRoka")->isEnabled());
+    // The transfer from the warehouse stays disabled with or without children.
+    EXPECT_FALSE(action(*main, "MM_ZoSkladu")->isEnabled());
 }
 
 TEST_F(TFMainTest, OneWindowPerKindMadeInTheModeOfItsCreation)
@@ -138,7 +139,7 @@ TEST_F(TFMainTest, CommandsOfWindowsNotYetAvailableStayVisibleAndDisabled)
     auto main = makeMain();
     for (const char* name : {"MM_Obraty", "MM_Sumarizacia", "MM_Tovary", "MM_Zasoby", "MM_Zakaznici", "MM_Planovanie",
                              "MM_Ciselniky", "SB_Obraty", "SB_Tovary", "SB_Ciselniky", "MM_ZoSkladu", "MM_ZoZasob",
-                             "MM_SpracovanieRoka", "MM_ExportVsetky", "MM_ImportAnalyza", "MM_Index"}) {
+                             "MM_ExportVsetky", "MM_ImportAnalyza", "MM_Index"}) {
         EXPECT_TRUE(action(*main, name)->isVisible()) << name;
         EXPECT_FALSE(action(*main, name)->isEnabled()) << name;
     }
@@ -308,6 +309,26 @@ TEST_F(TFMainTest, CopyFromOtherInstallationAsksAndReportsAMissingFolder)
     EXPECT_TRUE(prompter.shown().last().text.startsWith(QStringLiteral("Adresár inej inštalácie nie je zadaný")));
     EXPECT_EQ(progress.starts, 0);
     EXPECT_NE(main->dataModule(), nullptr);
+}
+
+TEST_F(TFMainTest, YearProcessingAsksThenBuildsTheSummaries)
+{
+    auto main = makeMain();
+    const QString summary = databaseDir() + QStringLiteral("2024/STOCKS/01/Sumar.db");
+    const QDateTime before = QFileInfo(summary).lastModified();
+
+    prompter.answerNext(Prompter::No);
+    action(*main, "MM_SpracovanieRoka")->trigger();
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown().first().text, QStringLiteral("Chcete naozaj vykonať spracovanie údajov za rok 2024?"));
+    EXPECT_EQ(prompter.shown().first().caption, QStringLiteral("Pelto Vaxol"));
+    EXPECT_EQ(progress.starts, 0);
+
+    prompter.answerNext(Prompter::Yes);
+    action(*main, "MM_SpracovanieRoka")->trigger();
+    EXPECT_GE(progress.starts, 1);
+    EXPECT_EQ(prompter.shown().size(), 2) << prompter.texts().join('\n').toStdString();
+    EXPECT_GT(QFileInfo(summary).lastModified(), before);
 }
 
 TEST_F(TFMainTest, ClosingAsksAndSavesTheSettings)
