@@ -335,4 +335,52 @@ TEST_F(TransferModule, DialogDataRefusesAMissingOrWrongWarehouseFolder)
     }
 }
 
+TEST_F(TransferModule, VaxolctlExtractOnly)
+{
+    qputenv("XDG_CONFIG_HOME", path(s("registry")).toUtf8()); // the registry of the fixture
+    auto vaxolctl = [&](QStringList args) {
+        args = QStringList{s("transfer"), s("--ini"), iniFile()} + args;
+        return testsupport::runProcess(testsupport::builtProgram(s("src/tools/vaxolctl/vaxolctl")), args);
+    };
+    const QString other = path(s("other"));
+    DemoWarehouse::generate(other, demoOptions());
+
+    auto r = vaxolctl({s("--warehouse"), other, s("--moves"), s("vf")});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains("--extract-only")) << r.err.constData();
+
+    r = vaxolctl({s("--extract-only"), s("--warehouse"), other, s("--moves"), s(" vf ,")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(QString::fromUtf8(r.out).count(s(" riadkov, ")), 8);
+    EXPECT_EQ(Registry::readString(app->getDirKey(), s("Sklad")), other);
+    app->ini().reload();
+    EXPECT_EQ(TdmoImp::readMoveKeys(app->ini(), app->databaseName()), QStringList{s("vf")});
+    QSet<QString> documents;
+    for (const QVariantList& h : rows(s("YHEADIO.DBF")))
+        if (h[2].toString().trimmed().toUpper() == s("VF"))
+            documents << h[0].toString();
+    const QList<QVariantList> lines = rows(s("YPOHYBY.DBF"));
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QVariantList& l : lines)
+        EXPECT_TRUE(documents.contains(l[1].toString()));
+
+    // Without --moves the remembered types hold; an old warehouse fails the version check.
+    writeTable(other, s("s_par.dbf"),
+               {text("VER", 6), text("VATCALC", 1), text("EXFPATH", 40), text("XCONN", 10), text("DATAID", 8),
+                text("ICXVIS", 1)},
+               {{s("5.0"), s("A"), s(""), s("ADS6"), s("DEMO"), s("A")}});
+    r = vaxolctl({s("--extract-only")});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(QString::fromUtf8(r.err).contains(s("Údaje skladu sú z pristarej verzie programu PELTO-SKLAD !")));
+    EXPECT_EQ(rows(s("YPOHYBY.DBF")).size(), lines.size());
+
+    // A missing table: the engine's message, then the transfer's.
+    QFile::remove(other + s("/s_io.dbf"));
+    r = vaxolctl({s("--extract-only")});
+    EXPECT_NE(r.exitCode, 0);
+    const QString err = QString::fromUtf8(r.err);
+    EXPECT_TRUE(err.contains(s("s_io"), Qt::CaseInsensitive)) << r.err.constData();
+    EXPECT_TRUE(err.trimmed().endsWith(s("Chyba pri prenose údajov zo skladu. Prenos sa nevykonal")));
+}
+
 } // namespace
