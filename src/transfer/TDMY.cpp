@@ -178,11 +178,7 @@ void TDMY::extractWarehouseData()
     try {
         QDir().mkdir(m_app.getTransferPath());
         m_warehouse.setPath(m_app.warehousePath());
-        m_warehouse.connect();
-        if (!m_warehouse.isConnected()) {
-            progress.closeUnfinished();
-            return;
-        }
+        m_warehouse.connect(); // raises when the folder cannot be opened
         const auto extractions = WarehouseStatements::extractions(m_app.stockId(), m_selectedMoveTypes);
         for (const WarehouseStatements::Extraction& e : extractions) {
             QElapsedTimer timer;
