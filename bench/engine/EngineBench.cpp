@@ -35,6 +35,16 @@ TableDef pohyby()
             {QStringLiteral("INTTOVAR"), QStringLiteral("INTFIRMA"), QStringLiteral("DATUM")}};
 }
 
+// User and system CPU seconds of the process so far: on a machine shared with other work the
+// wall time overstates what the process itself spent.
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 long peakMegabytes()
 {
     rusage usage{};
@@ -106,8 +116,11 @@ int main(int argc, char** argv)
     if (dir.isEmpty())
         dir = temp.path();
 
+    const double cpuBefore = cpuSeconds();
     const double appendSeconds = appendMovements(dir, rows);
-    std::printf("append %d POHYBY rows in one batch: %.2f s, %.0f rows/s\n", rows, appendSeconds, rows / appendSeconds);
+    const double appendCpu = cpuSeconds() - cpuBefore;
+    std::printf("append %d POHYBY rows in one batch: %.2f s, %.0f rows/s (CPU %.2f s, %.0f rows per CPU second)\n",
+                rows, appendSeconds, rows / appendSeconds, appendCpu, rows / appendCpu);
 
     QElapsedTimer timer;
     timer.start();

@@ -407,7 +407,9 @@ void DataSet::post()
         return;
     if (m_beforePost)
         m_beforePost(*this);
-    const QVector<QVariant> values = m_buffer.mid(0, m_dataFieldCount);
+    if (m_buffer.size() > m_dataFieldCount)
+        m_buffer.resize(m_dataFieldCount); // calculated fields are computed again below
+    const QVector<QVariant>& values = m_buffer;
     int row = m_row;
     if (m_state == State::Insert)
         row = writeInsert(m_insertRow, values);

@@ -90,45 +90,59 @@ SqlStatement& SqlStatement::operator=(SqlStatement&& other) noexcept
 void SqlStatement::bind(int position, const QVariant& value)
 {
     int rc = SQLITE_OK;
-    if (!value.isValid() || value.isNull()) {
+    // The common types are read straight from the variant: binding is on the path of every row
+    // a long operation writes.
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
         rc = sqlite3_bind_null(m_stmt, position);
-    } else {
-        switch (value.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            rc = sqlite3_bind_int64(m_stmt, position, value.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(m_stmt, position, value.toDouble());
-            break;
-        case QMetaType::QDate: {
-            const QByteArray t = FieldValues::isoDate(value.toDate()).toLatin1();
-            rc = sqlite3_bind_text(m_stmt, position, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        case QMetaType::QDateTime: {
-            const QByteArray t = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-            rc = sqlite3_bind_text(m_stmt, position, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        case QMetaType::QByteArray: {
-            const QByteArray b = value.toByteArray();
-            rc = sqlite3_bind_blob(m_stmt, position, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
+        break;
+    case QMetaType::LongLong:
+        rc = sqlite3_bind_int64(m_stmt, position, *static_cast<const qlonglong*>(value.constData()));
+        break;
+    case QMetaType::Double:
+        rc = sqlite3_bind_double(m_stmt, position, *static_cast<const double*>(value.constData()));
+        break;
+    case QMetaType::QString: {
+        const QString& text = *static_cast<const QString*>(value.constData());
+        rc = sqlite3_bind_text16(m_stmt, position, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULongLong:
+        rc = sqlite3_bind_int64(m_stmt, position, value.toLongLong());
+        break;
+    case QMetaType::Float:
+        rc = sqlite3_bind_double(m_stmt, position, value.toDouble());
+        break;
+    case QMetaType::QDate: {
+        const QByteArray t = FieldValues::isoDate(value.toDate()).toLatin1();
+        rc = sqlite3_bind_text(m_stmt, position, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QDateTime: {
+        const QByteArray t = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+        rc = sqlite3_bind_text(m_stmt, position, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray b = value.toByteArray();
+        rc = sqlite3_bind_blob(m_stmt, position, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default:
+        if (value.isNull()) {
+            rc = sqlite3_bind_null(m_stmt, position);
+        } else {
             const QByteArray t = value.toString().toUtf8();
             rc = sqlite3_bind_text(m_stmt, position, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            break;
         }
-        }
+        break;
     }
     m_db->check(rc, m_sql);
 }

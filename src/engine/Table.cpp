@@ -356,7 +356,7 @@ int Table::fetchCount() { return int(m_rowIds.size()); }
 
 QVariant Table::checkValue(int field, const QVariant& value) const
 {
-    return FieldValues::check(m_defs.at(field), value, displayName());
+    return FieldValues::check(m_defs.at(field), value, m_tableName);
 }
 
 EngineError Table::writeError(const EngineError& e) const
@@ -371,10 +371,8 @@ int Table::writeInsert(int beforeRow, const QVector<QVariant>& values)
 {
     if (m_readOnly)
         throw EngineError(QStringLiteral("Tabuľka %1 je otvorená len na čítanie.").arg(displayName()));
-    // The buffer's values were checked when they were set.
-    QVector<QVariant> stored(m_defs.size());
-    for (int i = 0; i < m_defs.size(); ++i)
-        stored[i] = FieldValues::storedForm(values.value(i));
+    // The buffer's values were checked when they were set; the statement binds dates and
+    // booleans in their stored form.
     try {
         if (!m_insert) {
             QStringList cols, marks;
@@ -395,8 +393,8 @@ int Table::writeInsert(int beforeRow, const QVector<QVariant>& values)
         }
         m_insert->reset();
         m_insert->bind(1, rowid);
-        for (int i = 0; i < stored.size(); ++i)
-            m_insert->bind(i + 2, stored[i]);
+        for (int i = 0; i < m_defs.size(); ++i)
+            m_insert->bind(i + 2, values.value(i));
         m_insert->exec();
         m_insert->reset();
     } catch (const EngineError& e) {
@@ -610,7 +608,7 @@ void Table::commitBatch()
     // Fresh statistics let SQLite choose the selective index (a date range over the movements)
     // instead of walking a whole grouping index.
     if (filled)
-        m_db->exec(QStringLiteral("ANALYZE"));
+        m_db->exec(QStringLiteral("PRAGMA analysis_limit=1000; ANALYZE"));
 }
 
 void Table::rollbackBatch()
