@@ -1,17 +1,40 @@
 #!/usr/bin/env bash
-# Prepares the demo data once and runs the program on it. Until the main window exists, the
-# program is the command-line companion vaxolctl: it queries the demo movements with local SQL.
+# Prepares the demo installation once and starts the program on it. The demo keeps its own
+# configuration file, database aliases and registry in one folder, apart from the user's:
+#   $demo/Vaxol.ini, $demo/Aliases.ini   configuration and the alias "Vaxol" -> $demo/db
+#   $demo/db                             the database, year 2024, store 12
+#   $demo/zolt                           the accounting program's folder (alias "VAXOLZOLT")
+#   $demo/sklad                          a demo warehouse (the warehouse program's dBASE tables)
+#   $demo/config                         the registry (working directories, window placement)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 demo="${VAXOL_DEMO_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/vaxol-demo}"
-if [ ! -f "$demo/Pohyby.db" ]; then
+build="${VAXOL_BUILD_DIR:-build}"
+ctl="$build/src/tools/vaxolctl/vaxolctl"
+vaxol="$build/src/app/vaxol/vaxol"
+export VAXOL_INI="$demo/Vaxol.ini"
+export XDG_CONFIG_HOME="$demo/config"
+
+if [ ! -f "$demo/db/Cisel.db" ]; then
   echo "Pripravujem ukážkové údaje v $demo ..."
   mkdir -p "$demo"
-  build/bench/engine/engine_bench --generate "$demo" --rows 20000
+  printf '[System]\nDatabase=Vaxol\n[Vaxol]\nYear=2024\nStockID=12\nDetail=NO\nObchodnik=0\nLenZasoby=0\n' >"$VAXOL_INI"
+  "$ctl" init "$demo/db" --ini "$VAXOL_INI" --force
+  "$ctl" demo-warehouse "$demo/sklad" --lines 20000
+  # The accounting program's folder; its files come from the database's templates.
+  grep -q '^\[VAXOLZOLT\]' "$demo/Aliases.ini" || printf '[VAXOLZOLT]\nPATH=%s/\n' "$demo/zolt" >>"$demo/Aliases.ini"
+  # Creates the store-and-year folder of the demo year from the templates, sets the warehouse
+  # directory (registry value "Sklad") and fills the transfer tables from the demo warehouse.
+  "$ctl" transfer --ini "$VAXOL_INI" --year 2024 --store 12 --warehouse "$demo/sklad" --extract-only
 fi
-echo "== Obrat po mesiacoch (vaxolctl query) =="
-build/src/tools/vaxolctl/vaxolctl query --dir "$demo" \
-  "select cast(strftime('%m', DATUM) as integer) as MESIAC, count(*) as RIADKY, sum(CENA) as OBRAT, sum(PROFIT) as ZISK from Pohyby.db group by 1 order by 1"
-echo "== Desať najväčších odberateľov =="
-build/src/tools/vaxolctl/vaxolctl query --dir "$demo" \
-  "select INTFIRMA, sum(CENA) as OBRATSP from POHYBY.DB group by INTFIRMA order by OBRATSP desc limit 10"
+
+echo "== Ukážkový sklad: výdajové doklady podľa skladu (vaxolctl query) =="
+"$ctl" query --dir "$demo/sklad" \
+  "select STORESN, count(*) as DOKLADY from s_headio where DIRECTION = 'O' group by STORESN order by STORESN"
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "Nie je k dispozícii grafické zobrazenie (DISPLAY): program vaxol sa nespustí. Spustite ho v grafickom prostredí, alebo bez obrazovky so snímkou okna: xvfb-run -a bash scripts/demo.sh --screenshot vaxol.png"
+  exit 0
+fi
+echo "Spúšťam vaxol (konfigurácia $VAXOL_INI) ..."
+exec "$vaxol" --ini "$VAXOL_INI" "$@"

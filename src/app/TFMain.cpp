@@ -108,6 +108,9 @@ TFMain::TFMain(const TRukApplication::Options& options, QWidget* parent)
     registerMenuStateRule();
     setMode(m_app->detailMode());
 
+    // The frame fills the screen, also where no window manager maximises it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(screen->availableGeometry().size());
     m_placement->restore(this);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().topLeft());
@@ -308,7 +311,12 @@ void TFMain::buildToolBars()
         QAction* action = bar->addAction(style()->standardIcon(icon), text);
         action->setObjectName(name);
         applyHint(action, hint);
+        action->setIconText(text); // kept whole: "Info..." would otherwise lose its dots
         if (auto* tool = qobject_cast<QToolButton*>(bar->widgetForAction(action))) {
+            // The captions must fit 65 pixels: a smaller font than the menus'.
+            QFont font = tool->font();
+            font.setPointSizeF(font.pointSizeF() * 0.8);
+            tool->setFont(font);
             tool->setFixedSize(65, 40);
             tool->setAutoRaise(true);
         }
