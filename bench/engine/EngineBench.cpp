@@ -5,6 +5,7 @@
 //   engine_bench [--rows N] [--dir DIR]      run both measurements (default 1,000,000 rows)
 //   engine_bench --generate DIR [--rows N]   only write DIR/Pohyby.db (used for demo data)
 
+#include "data/Catalogue.h"
 #include "engine/Query.h"
 #include "engine/Table.h"
 #include "engine/TableFile.h"
@@ -18,22 +19,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-TableDef pohyby()
-{
-    return {QStringLiteral("Pohyby"),
-            {{QStringLiteral("INTCIS"), FieldType::Integer, 0, 0},
-             {QStringLiteral("INTTOVAR"), FieldType::Integer, 0, 0},
-             {QStringLiteral("INTFIRMA"), FieldType::Integer, 0, 0},
-             {QStringLiteral("DATUM"), FieldType::Date, 0, 0},
-             {QStringLiteral("MNOZSTVO"), FieldType::Float, 0, 0},
-             {QStringLiteral("Unitprice"), FieldType::Money, 0, 0},
-             {QStringLiteral("CENA"), FieldType::Money, 0, 0},
-             {QStringLiteral("PROFIT"), FieldType::Money, 0, 0},
-             {QStringLiteral("VAHA"), FieldType::Float, 0, 0}},
-            {QStringLiteral("INTCIS")},
-            {QStringLiteral("INTTOVAR"), QStringLiteral("INTFIRMA"), QStringLiteral("DATUM")}};
-}
 
 // User and system CPU seconds of the process so far: on a machine shared with other work the
 // wall time overstates what the process itself spent.
@@ -55,7 +40,7 @@ long peakMegabytes()
 // Appends `rows` deterministic movements through the table data set, in one batch.
 double appendMovements(const QString& dir, int rows)
 {
-    TableFile::create(QDir(dir).filePath(QStringLiteral("Pohyby.db")), pohyby());
+    TableFile::create(QDir(dir).filePath(QStringLiteral("Pohyby.db")), Catalogue::table(QStringLiteral("POHYBY")).def);
     Table t(dir, QStringLiteral("Pohyby.db"));
     t.open();
     Field intcis = t.field(QStringLiteral("INTCIS")), tovar = t.field(QStringLiteral("INTTOVAR")),
