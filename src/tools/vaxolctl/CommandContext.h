@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
+
+class QCoreApplication;
 
 namespace CLI {
 class App;
@@ -26,5 +29,8 @@ void addSummaryCommand(CLI::App& app);
 void addInitCommands(CLI::App& app);
 void addDemoWarehouseCommand(CLI::App& app);
 void addTransferCommand(CLI::App& app);
+void addReportCommand(CLI::App& app);
+// The Qt application object: a GUI one (offscreen without a display) for the report command.
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv);
 
 } // namespace vaxolctl

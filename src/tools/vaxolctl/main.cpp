@@ -5,7 +5,7 @@
 
 int main(int argc, char** argv)
 {
-    QCoreApplication qtApp(argc, argv);
+    const auto qtApp = vaxolctl::makeApplication(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("ZUB"));
     QCoreApplication::setApplicationName(QStringLiteral("Vaxol"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VAXOL_VERSION));
@@ -21,6 +21,7 @@ int main(int argc, char** argv)
     vaxolctl::addInitCommands(app);
     vaxolctl::addDemoWarehouseCommand(app);
     vaxolctl::addTransferCommand(app);
+    vaxolctl::addReportCommand(app);
 
     CLI11_PARSE(app, argc, argv);
     return 0;

@@ -1,0 +1,188 @@
+#include "MonthlyTurnoverData.h"
+
+#include "app/TVaxolException.h"
+#include "controls/DisplayFormat.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <cmath>
+
+namespace {
+
+const QStringList kMonthsLines{
+    QStringLiteral("select s2.MESIAC, s2.SOBRAT, s2.SZISK, s2.SHMOTNOST, (s2.SZISK / s2.SOBRAT) * 100 as ZISKZOBRATU"),
+    QStringLiteral(", (s2.SZISK / 0 ) * 100 as PODIELZISKU"), QStringLiteral("from SubqObratySumMes.sql s2"),
+    QStringLiteral("order by MESIAC")};
+
+const char* const kYearSql =
+    "select sum(OBRAT) as SOBRAT, sum(ZISK) as SZISK, sum(HMOTNOST) as SHMOTNOST\n"
+    "  , ((select sum(OBRAT) from SUMAR.DB) /\n"
+    "     (select count(distinct MESIAC) from SUMAR.DB where OBRAT > 0)) as AVGOBRAT\n"
+    "  , ((select sum(ZISK) from SUMAR.DB) /\n"
+    "     (select count(distinct MESIAC) from SUMAR.DB where OBRAT > 0)) as AVGZISK\n"
+    "  , ((select sum(HMOTNOST) from SUMAR.DB) /\n"
+    "     (select count(distinct MESIAC) from SUMAR.DB where OBRAT > 0)) as AVGHMOTNOST\n"
+    "  , ((select sum(ZISK) from SUMAR.DB) / (select sum(OBRAT) from SUMAR.DB) * 100) as SZISKZOBRATU\n"
+    "from SUMAR.DB";
+
+// The select lists follow the result sets' field order (the column order of an export).
+const char* const kCustomersSql = "select a.INTFIRMA, a.MESIAC, b.NAME, a.OBRAT, a.ZISK,\n"
+                                  "  (a.ZISK / a.OBRAT) * 100 as ZISKZOBRATU\n"
+                                  ", (a.ZISK / :SZISK) * 100 as PODIELMESZISKU, a.HMOTNOST, b.SHORTNAME  \n"
+                                  "from SUMZAKAZ.DB a,\"%sZAKAZN.DB\" b\n"
+                                  "where (a.MESIAC =:MESIAC) and (a.INTFIRMA=b.INTFIRMA)\n"
+                                  "\n"
+                                  "order by b.NAME";
+
+const char* const kGoodsSql = "select a.INTTOVAR, a.MESIAC, b.FULLNAME, a.MNOZSTVO, b.UNIT, a.HMOTNOST, a.OBRAT,\n"
+                              "  a.ZISK, (a.ZISK / a.OBRAT) * 100 as ZISKZOBRATU,\n"
+                              "  (a.ZISK / :SZISK) * 100 as PODIELMESZISKU\n"
+                              "from SUMTOVAR .DB a,TOVARY.DB b\n"
+                              "where (a.MESIAC =:MESIAC) and (a.INTTOVAR=b.REF)\n"
+                              "\n"
+                              "order by b.FULLNAME";
+
+const char* const kCustomerGroupsSql =
+    "select s2.CENASP, s2.SKUPINA, s2.HMOTNSP, s2.ZISKSP, cis.NAZOV\n"
+    "  ,(s2.ZISKSP / s2.CENASP) * 100 as ZISKZOBRATU\n"
+    "  ,(s2.ZISKSP / :SZISK) * 100 as PODIELMESZISKU\n"
+    "from SubqObratySumZakSkup.sql s2, \"%sCisel.db\" cis\n"
+    "where (s2.SKUPINA = cis.KOD) and (cis.DRUH = 1) and (s2.MESIAC = :MESIAC)\n"
+    "\n"
+    "order by cis.NAZOV";
+
+const char* const kGoodsGroupsSql =
+    "select s2.OBRATSP, s2.ZISKSP, s2.HMSP, s2.SKUPINA, cis.NAZOV\n"
+    "  ,(s2.ZISKSP / s2.OBRATSP) * 100 as ZISKZOBRATU\n"
+    "  ,(s2.ZISKSP / :SZISK) * 100 as PODIELMESZISKU \n"
+    "from SubqObratySumTovSkup.sql s2, \"%scisel.db\" cis\n"
+    "where (s2.mesiac = :MESIAC) and (s2.SKUPINA = cis.KOD) and (cis.DRUH = 0)\n"
+    "\n"
+    "order by cis.Nazov";
+
+void writeLines(const QString& fileName, const QStringList& lines)
+{
+    QSaveFile file(fileName);
+    bool ok = file.open(QIODevice::WriteOnly);
+    if (ok) {
+        file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+        ok = file.commit();
+    }
+    if (!ok)
+        throw TVaxolException(QStringLiteral("Súbor %1 sa nedá zapísať: %2").arg(fileName, file.errorString()));
+}
+
+} // namespace
+
+MonthlyTurnoverData::MonthlyTurnoverData(const QString& stockPath, const QString& databasePath)
+    : m_stockPath(stockPath), m_databasePath(databasePath)
+{
+    const QString database = QDir::toNativeSeparators(databasePath);
+    const auto make = [&](const QString& name, const QString& sql) {
+        auto q = std::make_unique<Query>(stockPath, QString(sql).replace(QStringLiteral("%s"), database));
+        q->setObjectName(name);
+        return q;
+    };
+    m_sets[Months] = make(QStringLiteral("Mesiace"), kMonthsLines.join(QLatin1Char('\n')));
+    m_sets[Customers] = make(QStringLiteral("Zakaznici"), QString::fromUtf8(kCustomersSql));
+    m_sets[Goods] = make(QStringLiteral("Tovary"), QString::fromUtf8(kGoodsSql));
+    m_sets[CustomerGroups] = make(QStringLiteral("ZakSkup"), QString::fromUtf8(kCustomerGroupsSql));
+    m_sets[GoodsGroups] = make(QStringLiteral("TovSkup"), QString::fromUtf8(kGoodsGroupsSql));
+    m_year = make(QStringLiteral("RSumar"), QString::fromUtf8(kYearSql));
+    m_sortField = {QStringLiteral("Mesiac"), QStringLiteral("NAME"), QStringLiteral("Fullname"), QStringLiteral("NAZOV"),
+                   QStringLiteral("NAZOV")};
+
+    months().addCalculatedField({QStringLiteral("NMESIAC"), FieldType::Text, 10});
+    months().setOnCalcFields([](DataSet& d) {
+        const QVariant month = d.value(QStringLiteral("MESIAC"));
+        d.setValue(QStringLiteral("NMESIAC"), month.isNull() ? QString() : monthName(month.toInt()));
+    });
+}
+
+MonthlyTurnoverData::~MonthlyTurnoverData() = default;
+
+QString MonthlyTurnoverData::monthName(int month)
+{
+    if (month < 1 || month > 12)
+        return {};
+    return DisplayFormat::locale().standaloneMonthName(month, QLocale::LongFormat);
+}
+
+void MonthlyTurnoverData::writeSubqueries(const QString& stockPath, const QString& databasePath)
+{
+    const QDir dir(stockPath);
+    writeLines(dir.filePath(QStringLiteral("SubqObratySumMes.sql")),
+               {QStringLiteral("select s1.MESIAC, sum(s1.OBRAT) as SOBRAT, "),
+                QStringLiteral("  sum(s1.ZISK) as SZISK, sum(s1.HMOTNOST) as SHMOTNOST "), QStringLiteral("from SUMAR.DB s1"),
+                QStringLiteral("group by s1.MESIAC")});
+    writeLines(dir.filePath(QStringLiteral("SubqObratySumTovSkup.sql")),
+               {QStringLiteral(" select sum(a.OBRAT) as OBRATSP, sum(a.ZISK) as ZISKSP, "),
+                QStringLiteral(" sum(a.HMOTNOST) as HMSP,b.SKUPINA, a.MESIAC "),
+                QStringLiteral(" from SUMTOVAR.DB a, TovSkup.db b "), QStringLiteral(" where (a.INTTOVAR = b.INTTOVAR ) "),
+                QStringLiteral(" group by b.SKUPINA, a.MESIAC ")});
+    writeLines(dir.filePath(QStringLiteral("SubqObratySumZakSkup.sql")),
+               {QStringLiteral(" select sum(a.OBRAT) as CENASP, sum(a.HMOTNOST) as HMOTNSP, "),
+                QStringLiteral(" sum(a.ZISK) as ZISKSP, b.SKUPINA, a.MESIAC "),
+                QStringLiteral(" from SUMZAKAZ.DB a, \"") + QDir::toNativeSeparators(databasePath) +
+                    QStringLiteral("ZakSkup.db\" b "),
+                QStringLiteral(" where (a.INTFIRMA = b.INTFIRMA) "), QStringLiteral(" group by b.SKUPINA, a.MESIAC ")});
+}
+
+void MonthlyTurnoverData::open()
+{
+    writeSubqueries(m_stockPath, m_databasePath);
+    year().open();
+    // The year's share is computed against the year's profit rounded to whole units.
+    const double profit = year().value(QStringLiteral("SZISK")).toDouble();
+    m_shareLine = QStringLiteral(", (s2.SZISK / %1 ) * 100 as PODIELZISKU").arg(qRound64(profit));
+    QStringList& lines = months().sql();
+    lines[1] = m_shareLine;
+    months().open();
+    m_detailMonth = -1;
+    followMonth();
+}
+
+void MonthlyTurnoverData::close()
+{
+    for (auto& q : m_sets)
+        q->close();
+    m_year->close();
+    m_detailMonth = -1;
+}
+
+bool MonthlyTurnoverData::followMonth()
+{
+    Query& m = months();
+    const bool any = m.isActive() && !m.isEmpty();
+    const int month = any ? int(m.value(QStringLiteral("MESIAC")).toInt()) : 0;
+    const QVariant profit = any ? m.value(QStringLiteral("SZISK")) : QVariant();
+    if (month == m_detailMonth && profit == m_detailProfit && set(Customers).isActive())
+        return false;
+    m_detailMonth = month;
+    m_detailProfit = profit;
+    reopenDetails();
+    return true;
+}
+
+void MonthlyTurnoverData::reopenDetails()
+{
+    for (Set which : {Customers, Goods, CustomerGroups, GoodsGroups}) {
+        Query& q = set(which);
+        q.close();
+        q.setParam(QStringLiteral("MESIAC"), m_detailMonth, Query::ParamType::Short);
+        q.setParam(QStringLiteral("SZISK"), m_detailProfit, Query::ParamType::Money);
+        q.open();
+    }
+}
+
+void MonthlyTurnoverData::setOrder(Set which, const QString& field, bool descending)
+{
+    const QString orderField =
+        which == Months && field.compare(QLatin1String("NMESIAC"), Qt::CaseInsensitive) == 0 ? QStringLiteral("MESIAC") : field;
+    Query& q = set(which);
+    q.setOrderLine(QStringLiteral("order by ") + orderField + (descending ? QStringLiteral(" desc") : QString()));
+    q.open();
+    m_sortField[which] = orderField;
+    if (which == Months)
+        followMonth();
+}
