@@ -3,6 +3,7 @@
 #include "transfer/WarehouseConnection.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -77,6 +78,34 @@ public:
     static QString defaultConverterProgram();
     void setConverterProgram(const QString& program) { m_converterProgram = program; }
 
+    // ---- conversion of the transfer tables into the system's own tables ----
+
+    // Adds the store's new cards to the stock items (followed) and renames the items whose card
+    // changed its number. False when an item still waits for the user's decision ("E").
+    bool updateStockItems();
+    // The five conversion steps behind the progress window; each failing step other than the
+    // goods groups shows its message and stops the later ones. An error of the goods groups is
+    // raised.
+    bool convertTransferTables();
+    void updateCustomers();
+    void updateGoods();
+    void buildUnitRatios();
+    void updateGoodsGroups();
+    // Rebuilds the year's movements from the issue lines; an error in one line is shown and
+    // the next line follows. Returns the number of movements written.
+    qint64 transferMovements();
+    // Rebuilds the indexes of ZAKAZN, TOVARY and POHYBY; errors are swallowed.
+    void reindexMonitorTables();
+    // PROFIT of every movement from the production cost of its month (0 for a salesman).
+    void recalcProfitFromCosts();
+    // The month-end stock values and quantities of ZASOBY from the converter's tables.
+    void updateStock();
+    // x rounded to n decimal places, the half decided on the fraction shown with one decimal.
+    static double roundDecimals(int n, double x);
+    // A unit conversion amount as written in the warehouse ("2,5" or "6"); raises EngineError
+    // for text that is no number.
+    static double conversionAmount(const QString& text);
+
     // Closes every table and query of the module and disconnects from the warehouse.
     void closeAllTables();
 
@@ -110,6 +139,10 @@ private:
     Table* addTable(const QString& name, const QString& fileName, Place place);
     Query* addQuery(const QString& name, Place place);
     QString directoryOf(Place place) const;
+    Table& table(const QString& name) const;
+    Query& query(const QString& name) const;
+    bool inStore(DataSet& cards) const;
+    QHash<QString, QString> mainUnits();
 
     TRukApplication& m_app;
     QStringList m_selectedMoveTypes;

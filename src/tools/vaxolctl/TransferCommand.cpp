@@ -6,11 +6,16 @@
 #include "app/TVaxolException.h"
 #include "transfer/TDMY.h"
 #include "transfer/TdmoImp.h"
+#include "transfer/TransferCommands.h"
+#include "app/Prompter.h"
+#include "engine/Query.h"
 
 #include <CLI/CLI.hpp>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFile>
+#include <QThread>
 
 namespace vaxolctl {
 
@@ -21,7 +26,54 @@ struct TransferOptions : ApplicationOptions
     std::string warehouse;
     std::string moves;
     bool extractOnly = false;
+    bool overwriteRatios = false;
 };
+
+struct StockTransferOptions : ApplicationOptions
+{
+    std::string stockDir;
+    std::string converter;
+    bool skipConverter = false;
+};
+
+struct CopyOptions : ApplicationOptions
+{
+    std::string from;
+};
+
+void setDirectory(const TRukApplication& app, const char* value, const std::string& directory)
+{
+    if (directory.empty())
+        return;
+    const QString dir = QFileInfo(QString::fromStdString(directory)).absoluteFilePath();
+    Registry::setValue(app.getDirKey(), QLatin1String(value), QDir::toNativeSeparators(dir));
+}
+
+// Waits until a process that is not this program's child has ended (its /proc entry gone, or
+// a zombie that nobody has reaped yet).
+void waitForProcess(qint64 pid)
+{
+    const QString stat = QStringLiteral("/proc/%1/stat").arg(pid);
+    while (pid > 0) {
+        QFile f(stat);
+        if (!f.open(QIODevice::ReadOnly) || f.readAll().contains(") Z "))
+            return;
+        QThread::msleep(100);
+    }
+}
+
+void failUnlessDone(TransferCommands::Result result)
+{
+    using R = TransferCommands::Result;
+    switch (result) {
+    case R::Done:
+        return;
+    case R::UndecidedItems:
+        throw TVaxolException(QStringLiteral("Nové skladové položky čakajú na rozhodnutie (ZAUJEM = 'E' v Skladpol.db)."));
+    default:
+        throw TVaxolException(QStringLiteral("Prenos sa nevykonal."));
+    }
+}
 
 // The codes of "--moves A,B": trimmed, empty ones left out (so "--moves ''" chooses none).
 QStringList moveList(const std::string& text)
@@ -35,28 +87,44 @@ QStringList moveList(const std::string& text)
 
 void runTransfer(const TransferOptions& o, bool movesGiven)
 {
-    if (!o.extractOnly)
-        throw TVaxolException(QStringLiteral("Prevod prenosových tabuliek do údajov systému tento príkaz zatiaľ "
-                                             "nevykonáva; použite voľbu --extract-only."));
     const auto app = o.open();
-    if (!o.warehouse.empty()) {
-        const QString dir = QFileInfo(QString::fromStdString(o.warehouse)).absoluteFilePath();
-        Registry::setValue(app->getDirKey(), QStringLiteral("Sklad"), QDir::toNativeSeparators(dir));
-    }
+    setDirectory(*app, "Sklad", o.warehouse);
     app->loadWarehousePath();
 
-    TDMY transfer(*app);
-    if (movesGiven) {
-        const QStringList codes = moveList(o.moves);
-        TdmoImp::writeMoveKeys(app->ini(), app->databaseName(), codes);
-        transfer.setSelectedMoveTypes(codes);
-    } else {
-        transfer.setSelectedMoveTypes(TdmoImp::readMoveKeys(app->ini(), app->databaseName()));
-    }
-    transfer.setTablePaths();
+    // The movement types: from --moves (remembered in the configuration) or as remembered.
+    const auto chooseSelection = [&](TDMY& transfer) {
+        if (movesGiven) {
+            const QStringList codes = moveList(o.moves);
+            TdmoImp::writeMoveKeys(app->ini(), app->databaseName(), codes);
+            transfer.setSelectedMoveTypes(codes);
+        } else {
+            transfer.setSelectedMoveTypes(TdmoImp::readMoveKeys(app->ini(), app->databaseName()));
+        }
+        return true;
+    };
 
     QElapsedTimer timer;
     timer.start();
+    if (!o.extractOnly) {
+        // The only questions of the run are the unit-ratio conflicts.
+        ConsolePrompter prompter;
+        prompter.setAnswer(o.overwriteRatios ? Prompter::Yes : Prompter::No);
+        PrompterGuard guard(prompter);
+        TransferCommands::Hooks hooks;
+        hooks.ask = false;
+        failUnlessDone(TransferCommands::fromWarehouse(*app, chooseSelection, hooks));
+        Query count(app->getStockPath(), QStringLiteral("select count(*) from Pohyby.db"));
+        count.open();
+        printOut(QStringLiteral("Prenos údajov zo skladu %1 za rok %2: %3 pohybov (%4 s).")
+                     .arg(app->stockId(), app->year())
+                     .arg(count.field(0).asInteger())
+                     .arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1));
+        return;
+    }
+
+    TDMY transfer(*app);
+    chooseSelection(transfer);
+    transfer.setTablePaths();
     try {
         transfer.extractWarehouseData();
     } catch (const std::runtime_error&) {
@@ -79,6 +147,37 @@ void runTransfer(const TransferOptions& o, bool movesGiven)
                  .arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1));
 }
 
+void runStockTransfer(const StockTransferOptions& o)
+{
+    const auto app = o.open();
+    setDirectory(*app, "Zasoby", o.stockDir);
+    TransferCommands::Hooks hooks;
+    hooks.ask = false;
+    const auto runConverter = [&](TDMY& transfer) {
+        if (o.skipConverter)
+            return true;
+        if (!o.converter.empty())
+            transfer.setConverterProgram(QString::fromStdString(o.converter));
+        qint64 pid = 0;
+        if (!transfer.runStockConverter(&pid))
+            return false;
+        waitForProcess(pid);
+        return true;
+    };
+    failUnlessDone(TransferCommands::fromStock(*app, hooks, runConverter));
+    printOut(QStringLiteral("Zásoby skladu %1 za rok %2 sú prenesené.").arg(app->stockId(), app->year()));
+}
+
+void runCopy(const CopyOptions& o)
+{
+    const auto app = o.open();
+    setDirectory(*app, "InaInstal", o.from);
+    TransferCommands::Hooks hooks;
+    hooks.ask = false;
+    failUnlessDone(TransferCommands::fromOtherInstallation(*app, hooks));
+    printOut(QStringLiteral("Údaje za rok %1 sú prekopírované z inej inštalácie.").arg(app->year()));
+}
+
 } // namespace
 
 void addTransferCommand(CLI::App& app)
@@ -89,7 +188,23 @@ void addTransferCommand(CLI::App& app)
     cmd->add_option("--warehouse", o->warehouse, "adresár údajov skladu (zapíše sa do registra ako Sklad)");
     auto* moves = cmd->add_option("--moves", o->moves, "druhy pohybov oddelené čiarkou (zapíšu sa do konfigurácie)");
     cmd->add_flag("--extract-only", o->extractOnly, "iba výber do prenosových tabuliek a kontrola verzie skladu");
+    cmd->add_flag("--overwrite-ratios", o->overwriteRatios,
+                  "pri konflikte prevodu mernej jednotky prepísať uložený pomer novým");
     cmd->callback([o, moves] { runCommand([&] { runTransfer(*o, moves->count() > 0); }); });
+
+    auto* stock = app.add_subcommand("stock-transfer", "Prenos zásob (Zo zásob) bez okna");
+    auto* so = new StockTransferOptions;
+    so->addTo(*stock);
+    stock->add_option("--stock-dir", so->stockDir, "adresár údajov zásob (zapíše sa do registra ako Zasoby)");
+    stock->add_option("--converter", so->converter, "program prevodu (predvolený: prevod vedľa vaxolctl)");
+    stock->add_flag("--no-converter", so->skipConverter, "použiť prenosové tabuľky, ktoré už sú v adresári prenosu");
+    stock->callback([so] { runCommand([&] { runStockTransfer(*so); }); });
+
+    auto* copy = app.add_subcommand("copy-installation", "Prekopírovanie údajov z inej inštalácie (Z inej inštalácie)");
+    auto* co = new CopyOptions;
+    co->addTo(*copy);
+    copy->add_option("--from", co->from, "adresár inej inštalácie (zapíše sa do registra ako InaInstal)");
+    copy->callback([co] { runCommand([&] { runCopy(*co); }); });
 }
 
 } // namespace vaxolctl

@@ -1,0 +1,141 @@
+#include "TransferCommands.h"
+
+#include "app/IniFile.h"
+#include "app/Prompter.h"
+#include "app/TRukApplication.h"
+#include "data/TdmoVaxol.h"
+#include "summary/TDBA.h"
+#include "transfer/TDMY.h"
+
+namespace TransferCommands {
+
+namespace {
+
+const QString Caution = QStringLiteral("POZOR!");
+
+// Runs the hooks around the body: release before, restore after whatever happened.
+class MainDataReleased
+{
+public:
+    explicit MainDataReleased(const Hooks& hooks) : m_hooks(hooks)
+    {
+        if (m_hooks.releaseMainData)
+            m_hooks.releaseMainData();
+    }
+    ~MainDataReleased()
+    {
+        if (m_hooks.restoreMainData)
+            m_hooks.restoreMainData();
+    }
+    MainDataReleased(const MainDataReleased&) = delete;
+    MainDataReleased& operator=(const MainDataReleased&) = delete;
+
+private:
+    const Hooks& m_hooks;
+};
+
+bool confirmed(const Hooks& hooks, const QString& text)
+{
+    return !hooks.ask || Prompter::current().confirm(text, Caution);
+}
+
+// "RealProfit" of the database's section: "N" has the profit computed from production costs.
+bool realProfit(const TRukApplication& app)
+{
+    return app.ini().readString(app.databaseName(), QStringLiteral("RealProfit"), QStringLiteral("Y")).trimmed() !=
+           QLatin1String("N");
+}
+
+Result convert(TRukApplication& app, TDMY& transfer, const std::function<bool(TDMY&)>& chooseSelection)
+{
+    if (!chooseSelection(transfer))
+        return Result::Cancelled;
+    transfer.setTablePaths();
+    transfer.extractWarehouseData();
+    if (!transfer.checkWarehouseVersion()) {
+        Prompter::current().message(QStringLiteral("Údaje skladu sú z pristarej verzie programu PELTO-SKLAD !"),
+                                    Prompter::defaultCaption(), Prompter::Icon::Warning);
+        return Result::OldWarehouse;
+    }
+    transfer.reindexTransferTables();
+    if (!transfer.updateStockItems()) {
+        Prompter::current().message(QStringLiteral("Upravte číselník skladových položiek !"),
+                                    QStringLiteral("Nové skladové položky"), Prompter::Icon::Warning);
+        return Result::UndecidedItems;
+    }
+    if (!transfer.convertTransferTables())
+        return Result::ConversionFailed;
+    transfer.reindexMonitorTables();
+    TDBA(app).buildSummaries();
+    if (!realProfit(app))
+        transfer.recalcProfitFromCosts();
+    Prompter::current().message(QStringLiteral("Prenos údajov zo skladu úspešne ukončený"));
+    return Result::Done;
+}
+
+} // namespace
+
+Result fromWarehouse(TRukApplication& app, const std::function<bool(TDMY&)>& chooseSelection, const Hooks& hooks)
+{
+    if (!confirmed(hooks, QStringLiteral("Chcete naozaj vykonať prenos údajov za rok ") + app.year() +
+                              QStringLiteral("?")))
+        return Result::Declined;
+    MainDataReleased released(hooks);
+    try {
+        TDMY transfer(app);
+        Result result = Result::Failed;
+        try {
+            result = convert(app, transfer, chooseSelection);
+        } catch (...) {
+            transfer.closeAllTables();
+            throw;
+        }
+        transfer.closeAllTables();
+        return result;
+    } catch (const std::runtime_error& e) {
+        Prompter::current().error(TDMY::errorMessage(e) + QStringLiteral("\r\n") +
+                                  QStringLiteral("Chyba pri prenose údajov zo skladu. Prenos sa nevykonal"));
+        return Result::Failed;
+    }
+}
+
+Result fromStock(TRukApplication& app, const Hooks& hooks, const std::function<bool(TDMY&)>& runConverter)
+{
+    if (!confirmed(hooks, QStringLiteral("Chcete naozaj vykonať prenos zásob za rok ") + app.year() +
+                              QStringLiteral("?")))
+        return Result::Declined;
+    MainDataReleased released(hooks);
+    try {
+        TDMY transfer(app);
+        transfer.setTablePaths();
+        const bool converted = runConverter ? runConverter(transfer) : transfer.runStockConverter();
+        if (!converted)
+            return Result::Cancelled;
+        transfer.reindexTransferTables();
+        transfer.updateStock();
+        transfer.closeAllTables();
+        return Result::Done;
+    } catch (const std::runtime_error& e) {
+        Prompter::current().error(TDMY::errorMessage(e));
+        return Result::Failed;
+    }
+}
+
+Result fromOtherInstallation(TRukApplication& app, const Hooks& hooks)
+{
+    if (!confirmed(hooks, QStringLiteral("Chcete naozaj prepísať údaje za rok ") + app.year() +
+                              QStringLiteral(" údajmi z inej inštalácie ?")))
+        return Result::Declined;
+    MainDataReleased released(hooks);
+    try {
+        app.copyFromOtherInstallation();
+    } catch (const std::runtime_error& e) {
+        // The copy has shown "Chyba pri kopírovaní!" where a file failed; the cause follows.
+        Prompter::current().error(TDMY::errorMessage(e));
+        return Result::Failed;
+    }
+    TdmoVaxol::reindexAll(app);
+    return Result::Done;
+}
+
+} // namespace TransferCommands
