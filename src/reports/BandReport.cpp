@@ -101,7 +101,7 @@ void BandReport::render(DataSet& data, QPainter& painter, QPagedPaintDevice& dev
     QFont base(QStringLiteral("DejaVu Sans"));
     base.setPointSizeF(8.5);
     painter.setFont(base);
-    const double lineH = QFontMetricsF(painter.font()).height() * 1.25;
+    const double lineH = QFontMetricsF(base, &device).height() * 1.25;
 
     QList<double> xs{left};
     for (const Column& c : m_columns)
@@ -111,7 +111,7 @@ void BandReport::render(DataSet& data, QPainter& painter, QPagedPaintDevice& dev
     const auto drawText = [&](const QRectF& r, const QString& text, Qt::Alignment align, const QFont& font) {
         painter.setFont(font);
         const QRectF inner = r.adjusted(pad, 0, -pad, 0);
-        const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, inner.width());
+        const QString shown = QFontMetricsF(font, &device).elidedText(text, Qt::ElideRight, inner.width());
         painter.drawText(inner, int(align | Qt::AlignVCenter), shown);
     };
     const auto drawTextLine = [&](double y, const TextLine& line, int page) {
@@ -136,7 +136,7 @@ void BandReport::render(DataSet& data, QPainter& painter, QPagedPaintDevice& dev
     QFont titleFont = base;
     titleFont.setBold(true);
     titleFont.setPointSizeF(m_titlePointSize);
-    const double titleH = QFontMetricsF(titleFont).height() * 1.3;
+    const double titleH = QFontMetricsF(titleFont, &device).height() * 1.3;
 
     int titleLines = 1;
     for (const Column& c : m_columns)

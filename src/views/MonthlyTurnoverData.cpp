@@ -10,33 +10,34 @@
 namespace {
 
 const QStringList kMonthsLines{
-    QStringLiteral("select s2.MESIAC, s2.SOBRAT, s2.SZISK, s2.SHMOTNOST, (s2.SZISK / s2.SOBRAT) * 100 as ZISKZOBRATU"),
-    QStringLiteral(", (s2.SZISK / 0 ) * 100 as PODIELZISKU"), QStringLiteral("from SubqObratySumMes.sql s2"),
+    QStringLiteral("select s2.MESIAC, s2.SOBRAT, s2.SZISK, s2.SHMOTNOST, (1.0 * s2.SZISK / s2.SOBRAT) * 100 as ZISKZOBRATU"),
+    QStringLiteral(", (1.0 * s2.SZISK / 0 ) * 100 as PODIELZISKU"), QStringLiteral("from SubqObratySumMes.sql s2"),
     QStringLiteral("order by MESIAC")};
 
 const char* const kYearSql =
     "select sum(OBRAT) as SOBRAT, sum(ZISK) as SZISK, sum(HMOTNOST) as SHMOTNOST\n"
-    "  , ((select sum(OBRAT) from SUMAR.DB) /\n"
+    "  , ((select 1.0 * sum(OBRAT) from SUMAR.DB) /\n"
     "     (select count(distinct MESIAC) from SUMAR.DB where OBRAT > 0)) as AVGOBRAT\n"
-    "  , ((select sum(ZISK) from SUMAR.DB) /\n"
+    "  , ((select 1.0 * sum(ZISK) from SUMAR.DB) /\n"
     "     (select count(distinct MESIAC) from SUMAR.DB where OBRAT > 0)) as AVGZISK\n"
-    "  , ((select sum(HMOTNOST) from SUMAR.DB) /\n"
+    "  , ((select 1.0 * sum(HMOTNOST) from SUMAR.DB) /\n"
     "     (select count(distinct MESIAC) from SUMAR.DB where OBRAT > 0)) as AVGHMOTNOST\n"
-    "  , ((select sum(ZISK) from SUMAR.DB) / (select sum(OBRAT) from SUMAR.DB) * 100) as SZISKZOBRATU\n"
+    "  , ((select 1.0 * sum(ZISK) from SUMAR.DB) / (select sum(OBRAT) from SUMAR.DB) * 100) as SZISKZOBRATU\n"
     "from SUMAR.DB";
 
-// The select lists follow the result sets' field order (the column order of an export).
+// The select lists follow the result sets' field order (the column order of an export). Every
+// division starts from 1.0 * so that sums that happen to be whole numbers divide as decimals.
 const char* const kCustomersSql = "select a.INTFIRMA, a.MESIAC, b.NAME, a.OBRAT, a.ZISK,\n"
-                                  "  (a.ZISK / a.OBRAT) * 100 as ZISKZOBRATU\n"
-                                  ", (a.ZISK / :SZISK) * 100 as PODIELMESZISKU, a.HMOTNOST, b.SHORTNAME  \n"
+                                  "  (1.0 * a.ZISK / a.OBRAT) * 100 as ZISKZOBRATU\n"
+                                  ", (1.0 * a.ZISK / :SZISK) * 100 as PODIELMESZISKU, a.HMOTNOST, b.SHORTNAME  \n"
                                   "from SUMZAKAZ.DB a,\"%sZAKAZN.DB\" b\n"
                                   "where (a.MESIAC =:MESIAC) and (a.INTFIRMA=b.INTFIRMA)\n"
                                   "\n"
                                   "order by b.NAME";
 
 const char* const kGoodsSql = "select a.INTTOVAR, a.MESIAC, b.FULLNAME, a.MNOZSTVO, b.UNIT, a.HMOTNOST, a.OBRAT,\n"
-                              "  a.ZISK, (a.ZISK / a.OBRAT) * 100 as ZISKZOBRATU,\n"
-                              "  (a.ZISK / :SZISK) * 100 as PODIELMESZISKU\n"
+                              "  a.ZISK, (1.0 * a.ZISK / a.OBRAT) * 100 as ZISKZOBRATU,\n"
+                              "  (1.0 * a.ZISK / :SZISK) * 100 as PODIELMESZISKU\n"
                               "from SUMTOVAR .DB a,TOVARY.DB b\n"
                               "where (a.MESIAC =:MESIAC) and (a.INTTOVAR=b.REF)\n"
                               "\n"
@@ -44,8 +45,8 @@ const char* const kGoodsSql = "select a.INTTOVAR, a.MESIAC, b.FULLNAME, a.MNOZST
 
 const char* const kCustomerGroupsSql =
     "select s2.CENASP, s2.SKUPINA, s2.HMOTNSP, s2.ZISKSP, cis.NAZOV\n"
-    "  ,(s2.ZISKSP / s2.CENASP) * 100 as ZISKZOBRATU\n"
-    "  ,(s2.ZISKSP / :SZISK) * 100 as PODIELMESZISKU\n"
+    "  ,(1.0 * s2.ZISKSP / s2.CENASP) * 100 as ZISKZOBRATU\n"
+    "  ,(1.0 * s2.ZISKSP / :SZISK) * 100 as PODIELMESZISKU\n"
     "from SubqObratySumZakSkup.sql s2, \"%sCisel.db\" cis\n"
     "where (s2.SKUPINA = cis.KOD) and (cis.DRUH = 1) and (s2.MESIAC = :MESIAC)\n"
     "\n"
@@ -53,8 +54,8 @@ const char* const kCustomerGroupsSql =
 
 const char* const kGoodsGroupsSql =
     "select s2.OBRATSP, s2.ZISKSP, s2.HMSP, s2.SKUPINA, cis.NAZOV\n"
-    "  ,(s2.ZISKSP / s2.OBRATSP) * 100 as ZISKZOBRATU\n"
-    "  ,(s2.ZISKSP / :SZISK) * 100 as PODIELMESZISKU \n"
+    "  ,(1.0 * s2.ZISKSP / s2.OBRATSP) * 100 as ZISKZOBRATU\n"
+    "  ,(1.0 * s2.ZISKSP / :SZISK) * 100 as PODIELMESZISKU \n"
     "from SubqObratySumTovSkup.sql s2, \"%scisel.db\" cis\n"
     "where (s2.mesiac = :MESIAC) and (s2.SKUPINA = cis.KOD) and (cis.DRUH = 0)\n"
     "\n"
@@ -134,7 +135,7 @@ void MonthlyTurnoverData::open()
     year().open();
     // The year's share is computed against the year's profit rounded to whole units.
     const double profit = year().value(QStringLiteral("SZISK")).toDouble();
-    m_shareLine = QStringLiteral(", (s2.SZISK / %1 ) * 100 as PODIELZISKU").arg(qRound64(profit));
+    m_shareLine = QStringLiteral(", (1.0 * s2.SZISK / %1 ) * 100 as PODIELZISKU").arg(qRound64(profit));
     QStringList& lines = months().sql();
     lines[1] = m_shareLine;
     months().open();

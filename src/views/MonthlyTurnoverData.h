@@ -34,7 +34,7 @@ public:
     Query& months() { return *m_sets[Months]; }
     Query& year() { return *m_year; }
     Query& set(Set which) { return *m_sets[which]; }
-    // The share line of the months statement (", (s2.SZISK / N ) * 100 as PODIELZISKU").
+    // The share line of the months statement (", (1.0 * s2.SZISK / N ) * 100 as PODIELZISKU").
     QString shareLine() const { return m_shareLine; }
 
     // Re-runs the details for the current month row when it differs from the one they show;

@@ -1,0 +1,185 @@
+// Monthly turnover browser benchmark: a store with N movements (800 customers in 6 groups,
+// 3000 goods items in 10 groups) and its summaries, then, offscreen, the time to open the window
+// "Mesačné obraty" and to move to each month (all four details re-run), and the printouts.
+//
+//   views_bench [--rows N] [--dir DIR] [--pdf DIR]
+//     --rows  movements (default 1,000,000)
+//     --dir   build the installation there and keep it (default: a temporary folder)
+//     --pdf   also write the yearly and the monthly customer report of March there
+
+#include "app/Aliases.h"
+#include "app/TRukApplication.h"
+#include "data/NewDatabase.h"
+#include "engine/Table.h"
+#include "summary/TDBA.h"
+#include "views/MonthlyTurnoverReport.h"
+#include "views/TFSObraty.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+void fill(const QString& dir, const QString& file, int rows, const std::function<void(Table&, int)>& row)
+{
+    Table t(dir, file);
+    t.open();
+    t.disableControls();
+    t.beginBatch();
+    for (int i = 1; i <= rows; ++i) {
+        t.append();
+        row(t, i);
+        t.post();
+    }
+    t.commitBatch();
+}
+
+void fillMovements(const QString& stockPath, int rows, int year)
+{
+    const QDate start(year, 1, 1);
+    quint32 seed = 4242;
+    fill(stockPath, QStringLiteral("Pohyby.db"), rows, [&](Table& t, int i) {
+        seed = seed * 1103515245u + 12345u;
+        const double amount = double((seed >> 8) % 40 + 1);
+        const double price = double((seed >> 4) % 5000) / 100.0;
+        t.setFieldValue(0, i);
+        t.setFieldValue(1, int(seed % 3000) + 1);
+        t.setFieldValue(2, int((seed >> 12) % 800) + 1);
+        t.setFieldValue(3, start.addDays(int((seed >> 16) % 366)));
+        t.setFieldValue(4, amount);
+        t.setFieldValue(5, amount * price);
+        t.setFieldValue(6, amount * price * 0.2);
+        t.setFieldValue(7, price);
+        t.setFieldValue(8, amount * 0.75);
+    });
+}
+
+void fillMasterData(const TRukApplication& app)
+{
+    const QString db = app.databasePath();
+    const QString stock = app.getStockPath();
+    fill(db, QStringLiteral("Zakazn.db"), 800, [](Table& t, int i) {
+        t.setValue(QStringLiteral("INTFIRMA"), i);
+        t.setValue(QStringLiteral("NAME"), QStringLiteral("Odberateľ %1 s.r.o.").arg(i));
+        t.setValue(QStringLiteral("SHORTNAME"), QStringLiteral("O%1").arg(i % 1000));
+    });
+    fill(stock, QStringLiteral("Tovary.db"), 3000, [](Table& t, int i) {
+        t.setValue(QStringLiteral("REF"), i);
+        t.setValue(QStringLiteral("FULLNAME"), QStringLiteral("Tovar číslo %1").arg(i));
+        t.setValue(QStringLiteral("UNIT"), i % 3 ? QStringLiteral("ks") : QStringLiteral("kg"));
+    });
+    fill(db, QStringLiteral("Cisel.db"), 16, [](Table& t, int i) {
+        const bool goods = i <= 10;
+        t.setValue(QStringLiteral("DRUH"), goods ? 0 : 1);
+        t.setValue(QStringLiteral("KOD"), goods ? i : i - 10);
+        t.setValue(QStringLiteral("NAZOV"), goods ? QStringLiteral("Tovarová skupina %1").arg(i)
+                                                  : QStringLiteral("Zákaznícka skupina %1").arg(i - 10));
+    });
+    fill(stock, QStringLiteral("Tovskup.db"), 3000, [](Table& t, int i) {
+        t.setValue(QStringLiteral("INTTOVAR"), i);
+        t.setValue(QStringLiteral("SKUPINA"), i % 10 + 1);
+    });
+    fill(db, QStringLiteral("Zakskup.db"), 800, [](Table& t, int i) {
+        t.setValue(QStringLiteral("INTFIRMA"), i);
+        t.setValue(QStringLiteral("SKUPINA"), i % 6 + 1);
+    });
+}
+
+double ms(QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qtApp(argc, argv);
+    int rows = 1000000;
+    QString dir;
+    QString pdfDir;
+    const QStringList args = qtApp.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--rows"))
+            rows = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--dir"))
+            dir = args[i + 1];
+        else if (args[i] == QLatin1String("--pdf"))
+            pdfDir = args[i + 1];
+    }
+    QTemporaryDir temp;
+    if (dir.isEmpty())
+        dir = temp.path();
+    QDir().mkpath(dir);
+    const QDir root(dir);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root.filePath(QStringLiteral("registry")));
+    const QString database = root.filePath(QStringLiteral("db"));
+    NewDatabase::create(database);
+    Aliases(root.filePath(QStringLiteral("Aliases.ini"))).setPath(QStringLiteral("Vaxol"), database);
+    QFile ini(root.filePath(QStringLiteral("Vaxol.ini")));
+    ini.open(QIODevice::WriteOnly);
+    ini.write("[System]\nDatabase=Vaxol\n[Vaxol]\nYear=2024\nStockID=1\nObchodnik=0\n");
+    ini.close();
+    TRukApplication::Options options;
+    options.iniFileName = ini.fileName();
+    options.aliasFileName = root.filePath(QStringLiteral("Aliases.ini"));
+    TRukApplication app(options);
+    app.openYear(QStringLiteral("Vaxol"), QStringLiteral("2024"), QStringLiteral("1"));
+
+    QElapsedTimer timer;
+    timer.start();
+    fillMasterData(app);
+    fillMovements(app.getStockPath(), rows, 2024);
+    TDBA(app).buildSummaries();
+    std::printf("store with %d movements and its summaries built in %.1f s\n", rows, ms(timer) / 1000);
+
+    for (int run = 1; run <= 3; ++run) {
+        timer.restart();
+        auto* window = new TFSObraty(app);
+        window->resize(1280, 800);
+        window->show();
+        QApplication::processEvents();
+        std::printf("run %d: open and show TFSObraty: %.0f ms\n", run, ms(timer));
+
+        Query& months = window->data().months();
+        double worst = 0;
+        double total = 0;
+        const int count = months.recordCount();
+        for (int m = count - 1; m >= 0; --m) {
+            timer.restart();
+            months.moveTo(m);
+            QApplication::processEvents();
+            const double t = ms(timer);
+            worst = std::max(worst, t);
+            total += t;
+        }
+        std::printf("run %d: change of month (4 details re-run), %d months: mean %.1f ms, worst %.1f ms\n", run, count,
+                    total / std::max(1, count), worst);
+        if (run == 1 && !pdfDir.isEmpty()) {
+            QDir().mkpath(pdfDir);
+            months.locate(QStringLiteral("MESIAC"), 3);
+            timer.restart();
+            MonthlyTurnoverReport yearly(MonthlyTurnoverData::Months, window->data(), app);
+            yearly.writePdf(QDir(pdfDir).filePath(QStringLiteral("yearly.pdf")));
+            MonthlyTurnoverReport customers(MonthlyTurnoverData::Customers, window->data(), app);
+            customers.writePdf(QDir(pdfDir).filePath(QStringLiteral("customers-march.pdf")));
+            std::printf("yearly report (%d pages) and March customers report (%d pages, %d rows): %.0f ms\n",
+                        yearly.report().pageCount(), customers.report().pageCount(),
+                        customers.report().totals().rows(), ms(timer));
+        }
+        delete window;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory of the process: %ld MB\n", usage.ru_maxrss / 1024);
+    return 0;
+}

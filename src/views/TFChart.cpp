@@ -1,0 +1,174 @@
+#include "TFChart.h"
+
+#include "app/Prompter.h"
+#include "controls/DisplayFormat.h"
+#include "engine/DataSet.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QHBoxLayout>
+#include <QLegend>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QValueAxis>
+#include <QVBoxLayout>
+#include <algorithm>
+
+TFChart::TFChart(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Graf"));
+    m_chart = new QChart;
+    m_chart->legend()->setVisible(true);
+    m_chart->setBackgroundBrush(Qt::white);
+    m_chart->setPlotAreaBackgroundVisible(false);
+    m_axisX = new QValueAxis;
+    m_axisX->setLabelFormat(QStringLiteral("%d"));
+    m_axisY = new QValueAxis;
+    m_chart->addAxis(m_axisX, Qt::AlignBottom);
+    m_chart->addAxis(m_axisY, Qt::AlignLeft);
+    m_view = new QChartView(m_chart);
+    m_view->setRenderHint(QPainter::Antialiasing);
+    m_view->setMinimumSize(640, 420);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(m_view);
+    scroll->setWidgetResizable(true);
+
+    auto* buttons = new QVBoxLayout;
+    const auto add = [&](const QString& caption, auto action) {
+        auto* b = new QPushButton(caption, this);
+        connect(b, &QPushButton::clicked, this, [this, action] { (this->*action)(); });
+        buttons->addWidget(b);
+        m_buttons << b;
+    };
+    add(QStringLiteral("&Close"), &TFChart::close);
+    add(QStringLiteral("^"), &TFChart::zoomIn);
+    add(QStringLiteral("v"), &TFChart::zoomOut);
+    add(QStringLiteral(">"), &TFChart::scrollRight);
+    add(QStringLiteral("<"), &TFChart::scrollLeft);
+    add(QStringLiteral("="), &TFChart::resetView);
+    add(QStringLiteral("&Print"), &TFChart::printChart);
+    buttons->addStretch();
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(scroll, 1);
+    layout->addLayout(buttons);
+    fitAxes();
+}
+
+TFChart::~TFChart() = default;
+
+QPushButton* TFChart::button(const QString& caption) const
+{
+    for (QPushButton* b : m_buttons)
+        if (b->text() == caption)
+            return b;
+    return nullptr;
+}
+
+void TFChart::SetTitle(const QString& line1, const QString& line2)
+{
+    m_title = {line1, line2};
+    m_chart->setTitle(line1.toHtmlEscaped() + QStringLiteral("<br>") + line2.toHtmlEscaped());
+    m_view->update();
+}
+
+QLineSeries* TFChart::AddSeries(const QString& name, DataSet& data, const QString& xField, const QString& valueField,
+                                const QColor& colour)
+{
+    auto* series = new QLineSeries;
+    series->setName(name);
+    m_chart->addSeries(series);
+    series->attachAxis(m_axisX);
+    series->attachAxis(m_axisY);
+
+    // One value per month or week; a row outside 1..maximum has no place on the axis.
+    const int maximum = m_monthMode ? 12 : 52;
+    QList<double> values(maximum, 0.0);
+    data.disableControls();
+    const int row = data.recNo();
+    if (data.isActive()) {
+        const int x = data.fieldIndex(xField);
+        const int v = data.fieldIndex(valueField);
+        for (data.first(); !data.eof(); data.next()) {
+            const int at = int(data.fieldValue(x).toLongLong());
+            if (at >= 1 && at <= maximum)
+                values[at - 1] += data.fieldValue(v).toDouble();
+        }
+        if (row >= 0)
+            data.moveTo(row);
+    }
+    data.enableControls();
+    for (int i = 0; i < maximum; ++i)
+        series->append(i + 1, values[i]);
+    series->setColor(colour);
+    series->setPointsVisible(true);
+    connect(series, &QLineSeries::clicked, this, [this, series](const QPointF& p) { pointClicked(series, p); });
+
+    m_dataMaxX = std::max(m_dataMaxX, double(maximum));
+    m_dataMinY = std::min(m_dataMinY, *std::min_element(values.begin(), values.end()));
+    m_dataMaxY = std::max(m_dataMaxY, *std::max_element(values.begin(), values.end()));
+    fitAxes();
+    return series;
+}
+
+QString TFChart::pointMessage(const QString& seriesName, int index, double value)
+{
+    return seriesName + QLatin1Char(' ') + QString::number(index + 1) + QStringLiteral(" - ") +
+           DisplayFormat::locale().toString(value, 'f', 2);
+}
+
+void TFChart::pointClicked(QLineSeries* series, const QPointF& point)
+{
+    // The nearest point of the series to the click.
+    const QList<QPointF> points = series->points();
+    if (points.isEmpty())
+        return;
+    int nearest = 0;
+    for (int i = 1; i < points.size(); ++i)
+        if (std::abs(points[i].x() - point.x()) < std::abs(points[nearest].x() - point.x()))
+            nearest = i;
+    Prompter::current().message(pointMessage(series->name(), nearest, points[nearest].y()));
+}
+
+void TFChart::fitAxes()
+{
+    m_axisX->setRange(m_dataMinX, m_dataMaxX);
+    const double top = m_dataMaxY > m_dataMinY ? m_dataMaxY : m_dataMinY + 1;
+    m_axisY->setRange(m_dataMinY, top);
+    m_axisY->applyNiceNumbers();
+}
+
+void TFChart::zoom(double fraction)
+{
+    for (QValueAxis* axis : {m_axisX, m_axisY}) {
+        const double range = axis->max() - axis->min();
+        axis->setRange(axis->min() - fraction * range, axis->max() + fraction * range);
+    }
+}
+
+void TFChart::scrollRight()
+{
+    if (m_dataMaxX > m_axisX->max())
+        m_axisX->setRange(m_axisX->min() + 5, m_axisX->max() + 5);
+}
+
+void TFChart::scrollLeft()
+{
+    if (m_dataMinX < m_axisX->min())
+        m_axisX->setRange(m_axisX->min() - 5, m_axisX->max() - 5);
+}
+
+void TFChart::resetView()
+{
+    fitAxes();
+}
+
+void TFChart::printChart()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPainter painter(&printer);
+    m_view->render(&painter);
+}
