@@ -345,9 +345,11 @@ TEST_F(TransferModule, VaxolctlExtractOnly)
     const QString other = path(s("other"));
     DemoWarehouse::generate(other, demoOptions());
 
+    // Without --extract-only the whole transfer runs and fills the year's movements.
     auto r = vaxolctl({s("--warehouse"), other, s("--moves"), s("vf")});
-    EXPECT_NE(r.exitCode, 0);
-    EXPECT_TRUE(r.err.contains("--extract-only")) << r.err.constData();
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_TRUE(QString::fromUtf8(r.out).contains(s(" pohybov ("))) << r.out.constData();
+    EXPECT_TRUE(r.err.contains(QByteArray("Prenos údajov zo skladu úspešne ukončený"))) << r.err.constData();
 
     r = vaxolctl({s("--extract-only"), s("--warehouse"), other, s("--moves"), s(" vf ,")});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();

@@ -112,6 +112,8 @@ void runTransfer(const TransferOptions& o, bool movesGiven)
         PrompterGuard guard(prompter);
         TransferCommands::Hooks hooks;
         hooks.ask = false;
+        // The store-and-year folder, made from its templates when the selection is new.
+        app->openYear(app->databaseName(), app->year(), app->stockId());
         failUnlessDone(TransferCommands::fromWarehouse(*app, chooseSelection, hooks));
         Query count(app->getStockPath(), QStringLiteral("select count(*) from Pohyby.db"));
         count.open();
