@@ -26,6 +26,9 @@ if [ ! -f "$demo/db/Cisel.db" ]; then
   # Creates the store-and-year folder of the demo year from the templates, sets the warehouse
   # directory (registry value "Sklad") and fills the transfer tables from the demo warehouse.
   "$ctl" transfer --ini "$VAXOL_INI" --year 2024 --store 12 --warehouse "$demo/sklad" --extract-only
+  # The demo database itself: a whole transfer from the demo warehouse (stock items, customers,
+  # goods, unit ratios, groups, the year's movements and the summaries).
+  "$ctl" transfer --ini "$VAXOL_INI" --year 2024 --store 12 --warehouse "$demo/sklad"
 fi
 
 echo "== Ukážkový sklad: výdajové doklady podľa skladu (vaxolctl query) =="
