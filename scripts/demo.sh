@@ -28,7 +28,7 @@ if [ ! -f "$demo/db/Cisel.db" ]; then
   "$ctl" transfer --ini "$VAXOL_INI" --year 2024 --store 12 --warehouse "$demo/sklad" --extract-only
   # The demo database itself: a whole transfer from the demo warehouse (stock items, customers,
   # goods, unit ratios, groups, the year's movements and the summaries).
-  "$ctl" transfer --ini "$VAXOL_INI" --year 2024 --store 12 --warehouse "$demo/sklad"
+  "$ctl" transfer --ini "$VAXOL_INI" --year 2024 --store 12 --warehouse "$demo/sklad" --moves V,VF
 fi
 
 echo "== Ukážkový sklad: výdajové doklady podľa skladu (vaxolctl query) =="
