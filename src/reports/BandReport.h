@@ -93,10 +93,12 @@ public:
     void setAllTitlesItalic(bool italic) { m_allTitlesItalic = italic; }
     // The ordering field: its column title is printed in italics (compared without case).
     void setOrderField(const QString& field) { m_orderField = field; }
+    const QString& orderField() const { return m_orderField; }
     void setTitleBackground(const QColor& colour) { m_titleBackground = colour; }
     void setStripeColour(const QColor& colour) { m_stripe = colour; }
     void setVerticalLines(bool lines) { m_verticalLines = lines; }
     void setSummary(const QList<SummaryLine>& lines) { m_summary = lines; }
+    const QList<SummaryLine>& summary() const { return m_summary; }
     void setVariableProvider(VariableProvider provider) { m_variables = std::move(provider); }
     // The name of the print job and of the preview window.
     void setJobName(const QString& name) { m_jobName = name; }

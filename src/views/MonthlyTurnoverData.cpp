@@ -15,7 +15,7 @@ const QStringList kMonthsLines{
     QStringLiteral("order by MESIAC")};
 
 const char* const kYearSql =
-    "select sum(OBRAT) as SOBRAT, sum(ZISK) as SZISK, sum(HMOTNOST) as SHMOTNOST\n"
+    "select 1.0 * sum(OBRAT) as SOBRAT, 1.0 * sum(ZISK) as SZISK, 1.0 * sum(HMOTNOST) as SHMOTNOST\n"
     "  , ((select 1.0 * sum(OBRAT) from SUMAR.DB) /\n"
     "     (select count(distinct MESIAC) from SUMAR.DB where OBRAT > 0)) as AVGOBRAT\n"
     "  , ((select 1.0 * sum(ZISK) from SUMAR.DB) /\n"
@@ -26,7 +26,8 @@ const char* const kYearSql =
     "from SUMAR.DB";
 
 // The select lists follow the result sets' field order (the column order of an export). Every
-// division starts from 1.0 * so that sums that happen to be whole numbers divide as decimals.
+// division and every sum starts from 1.0 * so that sums that happen to be whole numbers stay
+// decimals (a whole-number first row would otherwise type a computed column as an integer).
 const char* const kCustomersSql = "select a.INTFIRMA, a.MESIAC, b.NAME, a.OBRAT, a.ZISK,\n"
                                   "  (1.0 * a.ZISK / a.OBRAT) * 100 as ZISKZOBRATU\n"
                                   ", (1.0 * a.ZISK / :SZISK) * 100 as PODIELMESZISKU, a.HMOTNOST, b.SHORTNAME  \n"
@@ -113,17 +114,17 @@ void MonthlyTurnoverData::writeSubqueries(const QString& stockPath, const QStrin
 {
     const QDir dir(stockPath);
     writeLines(dir.filePath(QStringLiteral("SubqObratySumMes.sql")),
-               {QStringLiteral("select s1.MESIAC, sum(s1.OBRAT) as SOBRAT, "),
-                QStringLiteral("  sum(s1.ZISK) as SZISK, sum(s1.HMOTNOST) as SHMOTNOST "), QStringLiteral("from SUMAR.DB s1"),
+               {QStringLiteral("select s1.MESIAC, 1.0 * sum(s1.OBRAT) as SOBRAT, "),
+                QStringLiteral("  1.0 * sum(s1.ZISK) as SZISK, 1.0 * sum(s1.HMOTNOST) as SHMOTNOST "), QStringLiteral("from SUMAR.DB s1"),
                 QStringLiteral("group by s1.MESIAC")});
     writeLines(dir.filePath(QStringLiteral("SubqObratySumTovSkup.sql")),
-               {QStringLiteral(" select sum(a.OBRAT) as OBRATSP, sum(a.ZISK) as ZISKSP, "),
-                QStringLiteral(" sum(a.HMOTNOST) as HMSP,b.SKUPINA, a.MESIAC "),
+               {QStringLiteral(" select 1.0 * sum(a.OBRAT) as OBRATSP, 1.0 * sum(a.ZISK) as ZISKSP, "),
+                QStringLiteral(" 1.0 * sum(a.HMOTNOST) as HMSP,b.SKUPINA, a.MESIAC "),
                 QStringLiteral(" from SUMTOVAR.DB a, TovSkup.db b "), QStringLiteral(" where (a.INTTOVAR = b.INTTOVAR ) "),
                 QStringLiteral(" group by b.SKUPINA, a.MESIAC ")});
     writeLines(dir.filePath(QStringLiteral("SubqObratySumZakSkup.sql")),
-               {QStringLiteral(" select sum(a.OBRAT) as CENASP, sum(a.HMOTNOST) as HMOTNSP, "),
-                QStringLiteral(" sum(a.ZISK) as ZISKSP, b.SKUPINA, a.MESIAC "),
+               {QStringLiteral(" select 1.0 * sum(a.OBRAT) as CENASP, 1.0 * sum(a.HMOTNOST) as HMOTNSP, "),
+                QStringLiteral(" 1.0 * sum(a.ZISK) as ZISKSP, b.SKUPINA, a.MESIAC "),
                 QStringLiteral(" from SUMZAKAZ.DB a, \"") + QDir::toNativeSeparators(databasePath) +
                     QStringLiteral("ZakSkup.db\" b "),
                 QStringLiteral(" where (a.INTFIRMA = b.INTFIRMA) "), QStringLiteral(" group by b.SKUPINA, a.MESIAC ")});
