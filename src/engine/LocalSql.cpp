@@ -253,7 +253,65 @@ QString LocalSql::translateTokens(QList<SqlToken> tokens, const QString& directo
         }
         out << t;
     }
-    return SqlTokenizer::join(collateOrderBy(out));
+    return SqlTokenizer::join(realDivision(collateOrderBy(out)));
+}
+
+// The index just past the operand that starts at `from` (a primary expression with its unary
+// signs: a parenthesised expression, a name, a qualified name, a function call, a number, a
+// string or a parameter); `from` itself when there is none.
+static int operandEnd(const QList<SqlToken>& tokens, int from)
+{
+    int i = nextSignificant(tokens, from);
+    while (i >= 0 && (tokens[i].text == QLatin1String("-") || tokens[i].text == QLatin1String("+")))
+        i = nextSignificant(tokens, i + 1);
+    if (i < 0)
+        return from;
+    auto skipGroup = [&](int open) {
+        int depth = 0;
+        for (int k = open; k < tokens.size(); ++k) {
+            if (tokens[k].text == QLatin1String("("))
+                ++depth;
+            else if (tokens[k].text == QLatin1String(")") && --depth == 0)
+                return k + 1;
+        }
+        return int(tokens.size());
+    };
+    const SqlToken& t = tokens[i];
+    if (t.text == QLatin1String("("))
+        return skipGroup(i);
+    if (t.kind == SqlToken::Number || t.kind == SqlToken::String || t.kind == SqlToken::Parameter)
+        return i + 1;
+    if (t.kind != SqlToken::Identifier && t.kind != SqlToken::QuotedName)
+        return from;
+    int end = i + 1;
+    while (end + 1 < tokens.size() && tokens[end].text == QLatin1String(".") &&
+           (tokens[end + 1].kind == SqlToken::Identifier || tokens[end + 1].kind == SqlToken::QuotedName))
+        end += 2;
+    const int call = nextSignificant(tokens, end);
+    if (call >= 0 && tokens[call].text == QLatin1String("("))
+        return skipGroup(call);
+    return end;
+}
+
+QList<SqlToken> LocalSql::realDivision(const QList<SqlToken>& tokens)
+{
+    // The dialect divides as real numbers (whole sums of money give a share, not a whole
+    // number): the divisor of every "/" is taken as a real number.
+    QList<SqlToken> out;
+    for (int i = 0; i < tokens.size(); ++i) {
+        out << tokens[i];
+        if (tokens[i].kind != SqlToken::Symbol || tokens[i].text != QLatin1String("/"))
+            continue;
+        const int end = operandEnd(tokens, i + 1);
+        if (end <= i + 1)
+            continue;
+        out << SqlToken{SqlToken::Symbol, QStringLiteral("(1.0*")};
+        for (int k = i + 1; k < end; ++k)
+            out << tokens[k];
+        out << SqlToken{SqlToken::Symbol, QStringLiteral(")")};
+        i = end - 1;
+    }
+    return out;
 }
 
 QList<SqlToken> LocalSql::collateOrderBy(const QList<SqlToken>& tokens)

@@ -50,6 +50,7 @@ private:
     QString attach(const QString& path);
     QString loadDbf(const QString& path);
     static QList<SqlToken> collateOrderBy(const QList<SqlToken>& tokens);
+    static QList<SqlToken> realDivision(const QList<SqlToken>& tokens);
 
     SqliteDb& m_db;
     QString m_directory;

@@ -172,12 +172,14 @@ FieldDefs Query::doOpen()
     m_rows.clear();
     m_done = false;
     // The first row tells the types of computed columns.
-    fetchOne();
     m_defs.clear();
+    m_declared.clear();
+    fetchOne();
     for (int i = 0; i < m_stmt->columnCount(); ++i) {
         const QString name = m_stmt->columnName(i);
         const QString declared = m_stmt->declaredType(i);
         FieldDef f;
+        m_declared << !declared.isEmpty();
         if (!declared.isEmpty()) {
             f = FieldValues::fromDeclaredType(name, declared);
         } else {
@@ -201,7 +203,7 @@ FieldDefs Query::doOpen()
     }
     for (QVector<QVariant>& row : m_rows)
         for (int i = 0; i < row.size(); ++i)
-            row[i] = FieldValues::fromStorage(m_defs[i].type, row[i]);
+            row[i] = convert(i, row[i]);
     return m_defs;
 }
 
@@ -218,9 +220,18 @@ bool Query::fetchOne()
     QVector<QVariant> row(n);
     const bool typed = !m_defs.isEmpty();
     for (int i = 0; i < n; ++i)
-        row[i] = typed ? FieldValues::fromStorage(m_defs[i].type, m_stmt->value(i)) : m_stmt->value(i);
+        row[i] = typed ? convert(i, m_stmt->value(i)) : m_stmt->value(i);
     m_rows.append(std::move(row));
     return true;
+}
+
+QVariant Query::convert(int column, const QVariant& stored) const
+{
+    // A computed column has no declared type: its type was guessed from the first row, and its
+    // values stay as SQLite gives them (a sum may be whole in one row and not in the next).
+    if (!m_declared.value(column))
+        return stored;
+    return FieldValues::fromStorage(m_defs[column].type, stored);
 }
 
 void Query::doClose()
@@ -229,6 +240,7 @@ void Query::doClose()
         m_stmt->reset();
     m_rows.clear();
     m_defs.clear();
+    m_declared.clear();
     m_done = true;
 }
 

@@ -64,6 +64,7 @@ private:
     void prepare();
     void bindParams();
     bool fetchOne();
+    QVariant convert(int column, const QVariant& stored) const;
 
     QString m_directory;
     QStringList m_sql;
@@ -76,6 +77,7 @@ private:
     QString m_preparedText;
     QString m_preparedDirectory;
     FieldDefs m_defs;
+    QList<bool> m_declared; // per column: has a declared type (a table's field)
     QList<QVector<QVariant>> m_rows;
     bool m_done = true;
 };

@@ -78,6 +78,11 @@ const StatementCase statementCases[] = {
      "SELECT UPPER(grp.GROUPSN) AS G FROM ytovary.dbf grp WHERE NOT EXISTS (SELECT cis.Nazov FROM "
      "\"<dir>/cisel.db\" cis WHERE UPPER(cis.Nazov) = UPPER(grp.FULLNAME)) order by G",
      {"G", "CUK", "ČAJ", "XX"}},
+    {"division is real division", "select KOD / 2 as H, -KOD/-4 as Q, sum(KOD)/(count(*)*4) as R from Cisel.db where DRUH = 1 group by DRUH",
+     {"H|Q|R", "0.5|0.25|0.375"}},
+    {"computed values keep their own type row by row",
+     "select INTFIRMA, sum(ZISK) as Z from Sumar.db group by INTFIRMA order by INTFIRMA desc",
+     {"INTFIRMA|Z", "9|-1", "8|1", "7|8.25"}},
     {"strings and comments are left alone",
      "select 'from Pohyby.db' as T -- from nothing.db\n from Cisel.db where DRUH = 1 and KOD = 1",
      {"T", "from Pohyby.db"}},
