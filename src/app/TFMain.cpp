@@ -13,6 +13,10 @@
 #include "engine/EngineError.h"
 #include "engine/TableFile.h"
 #include "summary/TDBA.h"
+#include "transfer/TDMY.h"
+#include "transfer/TfrmImpStockDlg.h"
+#include "transfer/TransferCommands.h"
+#include "views/TFSObraty.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -102,6 +106,7 @@ TFMain::TFMain(const TRukApplication::Options& options, QWidget* parent)
 
     buildMenus();
     buildToolBars();
+    registerViews();
 
     m_placement = std::make_unique<FormPlacement>(m_app->getFormsKey(), QStringLiteral("Hlavny"));
     applyInstallation();
@@ -209,11 +214,12 @@ void TFMain::buildMenus()
         menuOf(QStringLiteral("MM_System"), QStringLiteral("S&ystém"), QStringLiteral("Základné nastavenia programu"));
     QMenu* transfer = subMenuOf(system, QStringLiteral("MM_Prenos"), QStringLiteral("&Prenos údajov"),
                                 QStringLiteral("Importovanie základných údajov"));
-    // The transfer from the warehouse and the stock transfer come with the transfer module.
-    m_unavailable << addCommand(transfer, QStringLiteral("MM_ZoSkladu"), QStringLiteral("Zo &skladu"),
-                                QStringLiteral("Naplnenie údajov z odbytu "));
-    m_unavailable << addCommand(transfer, QStringLiteral("MM_ZoZasob"), QStringLiteral("Zo &zásob"),
-                                QStringLiteral("Naplnenie údajov o zásobách"));
+    connect(addCommand(transfer, QStringLiteral("MM_ZoSkladu"), QStringLiteral("Zo &skladu"),
+                       QStringLiteral("Naplnenie údajov z odbytu ")),
+            &QAction::triggered, this, &TFMain::transferFromWarehouse);
+    connect(addCommand(transfer, QStringLiteral("MM_ZoZasob"), QStringLiteral("Zo &zásob"),
+                       QStringLiteral("Naplnenie údajov o zásobách")),
+            &QAction::triggered, this, &TFMain::transferStock);
     connect(addCommand(transfer, QStringLiteral("MM_ZInejInstalacie"), QStringLiteral("Z &inej inštalácie"),
                        QStringLiteral("Prekopírovanie všetkých údajov z inej inštalácie programu")),
             &QAction::triggered, this, &TFMain::copyFromOtherInstallation);
@@ -387,16 +393,26 @@ void TFMain::applyInstallation()
 
 // ---- views ----
 
-void TFMain::setViewFactory(Window kind, ViewFactory factory)
+void TFMain::setViewFactory(Window kind, ViewFactory factory, std::function<bool()> available)
 {
     m_views[kind].factory = std::move(factory);
+    m_views[kind].available = std::move(available);
     updateViewCommands();
+}
+
+void TFMain::registerViews()
+{
+    // The monthly turnover browser; the daily one is not there yet, so in the daily mode the
+    // command stays disabled.
+    setViewFactory(
+        Window::Turnover, [this](TFMain&) -> QWidget* { return new TFSObraty(*m_app); },
+        [this] { return !m_app->detailMode(); });
 }
 
 void TFMain::updateViewCommands()
 {
     for (auto& [kind, command] : m_views) {
-        const bool known = bool(command.factory);
+        const bool known = bool(command.factory) && (!command.available || command.available());
         if (command.menuItem)
             command.menuItem->setEnabled(known);
         if (command.button)
@@ -421,7 +437,14 @@ QMdiSubWindow* TFMain::openView(Window kind)
     std::optional<BusyCursor> busy;
     if (kind == Window::Turnover || kind == Window::Summarisation)
         busy.emplace();
-    QWidget* view = command->second.factory(*this);
+    QWidget* view = nullptr;
+    try {
+        view = command->second.factory(*this);
+    } catch (const TVaxolException& e) {
+        Prompter::current().error(e.message(), m_app->appTitle());
+    } catch (const EngineError& e) {
+        Prompter::current().error(e.message(), m_app->appTitle());
+    }
     if (!view)
         return nullptr;
     QMdiSubWindow* child = m_mdi->addSubWindow(view);
@@ -491,6 +514,7 @@ void TFMain::setMode(bool detail)
     m_app->setDetailMode(detail);
     m_detail->setChecked(detail);
     m_summary->setChecked(!detail);
+    updateViewCommands();
 }
 
 void TFMain::checkTables()
@@ -554,22 +578,33 @@ void TFMain::freeDataModules()
 
 // ---- year-wide commands ----
 
+TransferCommands::Hooks TFMain::dataModuleHooks()
+{
+    TransferCommands::Hooks hooks;
+    hooks.releaseMainData = [this] { freeDataModules(); };
+    hooks.restoreMainData = [this] { createDataModules(); };
+    return hooks;
+}
+
 void TFMain::copyFromOtherInstallation()
 {
-    if (!Prompter::current().confirm(QStringLiteral("Chcete naozaj prepísať údaje za rok ") + m_app->year() +
-                                         QStringLiteral(" údajmi z inej inštalácie ?"),
-                                     QStringLiteral("POZOR!")))
-        return;
-    freeDataModules();
-    try {
-        m_app->copyFromOtherInstallation();
-        TdmoVaxol::reindexAll(*m_app);
-    } catch (const TVaxolException& e) {
-        Prompter::current().error(e.message(), m_app->appTitle());
-    } catch (const EngineError& e) {
-        Prompter::current().error(e.message(), m_app->appTitle());
-    }
-    createDataModules();
+    TransferCommands::fromOtherInstallation(*m_app, dataModuleHooks());
+    checkTables();
+}
+
+void TFMain::transferFromWarehouse()
+{
+    TransferCommands::fromWarehouse(
+        *m_app, [this](TDMY& transfer) { return TfrmImpStockDlg::runTransferDialog(*m_app, transfer, this); },
+        dataModuleHooks());
+    updateCaption();
+    checkTables();
+}
+
+void TFMain::transferStock()
+{
+    TransferCommands::fromStock(*m_app, dataModuleHooks());
+    checkTables();
 }
 
 void TFMain::processYear()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "transfer/TransferCommands.h"
+
 #include "TRukApplication.h"
 
 #include <QMainWindow>
@@ -52,7 +54,8 @@ public:
 
     // A view's command stays disabled until its window is known here. The turnover and
     // summarisation factories read the daily/monthly mode of the application object.
-    void setViewFactory(TRukApplication::Window kind, ViewFactory factory);
+    // `available`, when given, says whether the window exists for the current daily/monthly mode.
+    void setViewFactory(TRukApplication::Window kind, ViewFactory factory, std::function<bool()> available = {});
     // Shows the window of a kind: makes it when its open flag is clear, otherwise brings the
     // existing one to the front. Null when no window of the kind is known.
     QMdiSubWindow* openView(TRukApplication::Window kind);
@@ -73,6 +76,7 @@ private:
         QAction* button = nullptr;
         bool buttonBlocked = false; // by the kind of installation
         ViewFactory factory;
+        std::function<bool()> available;
     };
 
     QAction* addCommand(QMenu* menu, const QString& name, const QString& text, const QString& hint,
@@ -87,6 +91,10 @@ private:
     void setMode(bool detail);
 
     void copyFromOtherInstallation();
+    void transferFromWarehouse();
+    void transferStock();
+    void registerViews();
+    TransferCommands::Hooks dataModuleHooks();
     void processYear();
     void reindex();
     void chooseYear();

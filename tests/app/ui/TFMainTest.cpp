@@ -101,8 +101,9 @@ TEST_F(TFMainTest, MenuStateFollowsTheOpenChildWindows)
     closeChild(main->mdiArea()->subWindowList().first());
     EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
     expectNoChild("after closing the last child");
-    // The transfer from the warehouse stays disabled with or without children.
-    EXPECT_FALSE(action(*main, "MM_ZoSkladu")->isEnabled());
+    // The transfers are year-wide commands: their menu is offered only without children.
+    EXPECT_TRUE(action(*main, "MM_ZoSkladu")->isEnabled());
+    EXPECT_TRUE(action(*main, "MM_Prenos")->isEnabled());
 }
 
 TEST_F(TFMainTest, OneWindowPerKindMadeInTheModeOfItsCreation)
@@ -137,15 +138,23 @@ TEST_F(TFMainTest, OneWindowPerKindMadeInTheModeOfItsCreation)
 TEST_F(TFMainTest, CommandsOfWindowsNotYetAvailableStayVisibleAndDisabled)
 {
     auto main = makeMain();
-    for (const char* name : {"MM_Obraty", "MM_Sumarizacia", "MM_Tovary", "MM_Zasoby", "MM_Zakaznici", "MM_Planovanie",
-                             "MM_Ciselniky", "SB_Obraty", "SB_Tovary", "SB_Ciselniky", "MM_ZoSkladu", "MM_ZoZasob",
-                             "MM_ExportVsetky", "MM_ImportAnalyza", "MM_Index"}) {
+    for (const char* name : {"MM_Sumarizacia", "MM_Tovary", "MM_Zasoby", "MM_Zakaznici", "MM_Planovanie",
+                             "MM_Ciselniky", "SB_Tovary", "SB_Ciselniky", "MM_ExportVsetky", "MM_ImportAnalyza",
+                             "MM_Index"}) {
         EXPECT_TRUE(action(*main, name)->isVisible()) << name;
         EXPECT_FALSE(action(*main, name)->isEnabled()) << name;
     }
     main->setViewFactory(Window::Goods, [](TFMain&) { return new QLabel; });
     EXPECT_TRUE(action(*main, "MM_Tovary")->isEnabled());
     EXPECT_TRUE(action(*main, "SB_Tovary")->isEnabled());
+    // The turnover browser exists for the monthly mode only.
+    action(*main, "MM_Podrobne")->trigger();
+    ASSERT_TRUE(main->app().detailMode());
+    EXPECT_FALSE(action(*main, "MM_Obraty")->isEnabled());
+    EXPECT_FALSE(action(*main, "SB_Obraty")->isEnabled());
+    action(*main, "MM_Sumarne")->trigger();
+    ASSERT_FALSE(main->app().detailMode());
+    EXPECT_TRUE(action(*main, "MM_Obraty")->isEnabled());
 }
 
 TEST_F(TFMainTest, InstallationKindHidesAndDisablesCommands)
