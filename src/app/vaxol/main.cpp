@@ -16,6 +16,7 @@
 #include <QLibraryInfo>
 #include <QPixmap>
 #include <QScreen>
+#include <QAction>
 #include <QTimer>
 #include <QTranslator>
 
@@ -66,8 +67,12 @@ int main(int argc, char** argv)
     const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
                                               QStringLiteral("po štarte uloží snímku obrazovky do súboru a skončí"),
                                               QStringLiteral("FILE"));
+    const QCommandLineOption commandOption(QStringLiteral("command"),
+                                           QStringLiteral("po štarte vykoná príkaz menu podľa mena (napr. MM_Obraty)"),
+                                           QStringLiteral("NAME"));
     parser.addOption(iniOption);
     parser.addOption(screenshotOption);
+    parser.addOption(commandOption);
     parser.process(qtApp);
 
     QtPrompter prompter;
@@ -92,6 +97,14 @@ int main(int argc, char** argv)
     }
     window->createDataModules();
     window->showMaximized();
+
+    // A menu command run after start, by its name: for screenshots of the windows and for demos.
+    const QString command = parser.value(commandOption);
+    if (!command.isEmpty())
+        QTimer::singleShot(500, window.get(), [&window, command] {
+            if (auto* action = window->findChild<QAction*>(command); action && action->isEnabled())
+                action->trigger();
+        });
 
     const QString screenshot = parser.value(screenshotOption);
     if (!screenshot.isEmpty())
