@@ -8,6 +8,7 @@
 #include "data/Catalogue.h"
 #include "engine/Query.h"
 #include "engine/Table.h"
+#include "engine/TableAppender.h"
 #include "engine/TableFile.h"
 
 #include <QCoreApplication>
@@ -37,10 +38,45 @@ long peakMegabytes()
     return usage.ru_maxrss / 1024;
 }
 
-// Appends `rows` deterministic movements through the table data set, in one batch.
-double appendMovements(const QString& dir, int rows)
+// One deterministic movement per call: the same rows for both ways of appending.
+struct MovementSource
 {
-    TableFile::create(QDir(dir).filePath(QStringLiteral("Pohyby.db")), Catalogue::table(QStringLiteral("POHYBY")).def);
+    quint32 seed = 12345;
+    QDate start{2024, 1, 1};
+    qint64 goods = 0, firm = 0;
+    double amount = 0, price = 0;
+    QDate date;
+
+    void next(int i)
+    {
+        seed = seed * 1103515245u + 12345u;
+        goods = qint64(seed % 2000) + 1;
+        firm = qint64((seed >> 12) % 500) + 1;
+        amount = double((seed >> 8) % 50 + 1);
+        price = double((seed >> 4) % 10000) / 100.0;
+        date = start.addDays(i % 366);
+    }
+};
+
+QString createMovements(const QString& dir)
+{
+    const QString path = QDir(dir).filePath(QStringLiteral("Pohyby.db"));
+    if (TableFile::exists(path))
+        TableFile::deleteTable(path);
+    TableFile::create(path, Catalogue::table(QStringLiteral("POHYBY")).def);
+    return path;
+}
+
+void printPhases(double rowsSeconds, double seconds)
+{
+    std::printf("  rows written in %.2f s, secondary indexes built and committed in %.2f s\n", rowsSeconds,
+                seconds - rowsSeconds);
+}
+
+// Appends `rows` movements through the table data set (append, set fields, post), in one batch.
+double appendThroughTable(const QString& dir, int rows)
+{
+    createMovements(dir);
     Table t(dir, QStringLiteral("Pohyby.db"));
     t.open();
     Field intcis = t.field(QStringLiteral("INTCIS")), tovar = t.field(QStringLiteral("INTTOVAR")),
@@ -48,32 +84,74 @@ double appendMovements(const QString& dir, int rows)
           mnozstvo = t.field(QStringLiteral("MNOZSTVO")), unitprice = t.field(QStringLiteral("Unitprice")),
           cena = t.field(QStringLiteral("CENA")), profit = t.field(QStringLiteral("PROFIT")),
           vaha = t.field(QStringLiteral("VAHA"));
-    const QDate start(2024, 1, 1);
+    MovementSource m;
     QElapsedTimer timer;
     timer.start();
     t.disableControls();
     t.beginBatch();
-    quint32 seed = 12345;
     for (int i = 1; i <= rows; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        const int goods = int(seed % 2000) + 1;
-        const double amount = double((seed >> 8) % 50 + 1);
-        const double price = double((seed >> 4) % 10000) / 100.0;
+        m.next(i);
         t.append();
         intcis.setValue(i);
-        tovar.setValue(goods);
-        firma.setValue(int((seed >> 12) % 500) + 1);
-        datum.setValue(start.addDays(i % 366));
-        mnozstvo.setValue(amount);
-        unitprice.setValue(price);
-        cena.setValue(amount * price);
-        profit.setValue(amount * price * 0.15);
-        vaha.setValue(amount * 1.5);
+        tovar.setValue(m.goods);
+        firma.setValue(m.firm);
+        datum.setValue(m.date);
+        mnozstvo.setValue(m.amount);
+        unitprice.setValue(m.price);
+        cena.setValue(m.amount * m.price);
+        profit.setValue(m.amount * m.price * 0.15);
+        vaha.setValue(m.amount * 1.5);
         t.post();
     }
+    const double rowsSeconds = double(timer.nsecsElapsed()) / 1e9;
     t.commitBatch();
     t.enableControls();
-    return double(timer.nsecsElapsed()) / 1e9;
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    printPhases(rowsSeconds, seconds);
+    return seconds;
+}
+
+// Appends the same movements through the bulk appender, in one operation.
+double appendThroughAppender(const QString& dir, int rows)
+{
+    createMovements(dir);
+    QElapsedTimer timer;
+    timer.start();
+    TableAppender out(dir, QStringLiteral("Pohyby.db"));
+    const int intcis = out.fieldIndex(QStringLiteral("INTCIS")), tovar = out.fieldIndex(QStringLiteral("INTTOVAR")),
+              firma = out.fieldIndex(QStringLiteral("INTFIRMA")), datum = out.fieldIndex(QStringLiteral("DATUM")),
+              mnozstvo = out.fieldIndex(QStringLiteral("MNOZSTVO")),
+              unitprice = out.fieldIndex(QStringLiteral("Unitprice")), cena = out.fieldIndex(QStringLiteral("CENA")),
+              profit = out.fieldIndex(QStringLiteral("PROFIT")), vaha = out.fieldIndex(QStringLiteral("VAHA"));
+    MovementSource m;
+    for (int i = 1; i <= rows; ++i) {
+        m.next(i);
+        out.setInteger(intcis, i);
+        out.setInteger(tovar, m.goods);
+        out.setInteger(firma, m.firm);
+        out.setDate(datum, m.date);
+        out.setNumber(mnozstvo, m.amount);
+        out.setNumber(unitprice, m.price);
+        out.setNumber(cena, m.amount * m.price);
+        out.setNumber(profit, m.amount * m.price * 0.15);
+        out.setNumber(vaha, m.amount * 1.5);
+        out.post();
+    }
+    const double rowsSeconds = double(timer.nsecsElapsed()) / 1e9;
+    out.commit();
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    printPhases(rowsSeconds, seconds);
+    return seconds;
+}
+
+template <typename Append>
+void measureAppend(const char* how, const QString& dir, int rows, Append append)
+{
+    const double cpuBefore = cpuSeconds();
+    const double seconds = append(dir, rows);
+    const double cpu = cpuSeconds() - cpuBefore;
+    std::printf("append %d POHYBY rows %s: %.2f s, %.0f rows/s (CPU %.2f s, %.0f rows per CPU second)\n", rows, how,
+                seconds, rows / seconds, cpu, rows / cpu);
 }
 
 } // namespace
@@ -94,18 +172,15 @@ int main(int argc, char** argv)
     }
     if (!generate.isEmpty()) {
         QDir().mkpath(generate);
-        appendMovements(generate, rows);
+        appendThroughAppender(generate, rows);
         return 0;
     }
     QTemporaryDir temp;
     if (dir.isEmpty())
         dir = temp.path();
 
-    const double cpuBefore = cpuSeconds();
-    const double appendSeconds = appendMovements(dir, rows);
-    const double appendCpu = cpuSeconds() - cpuBefore;
-    std::printf("append %d POHYBY rows in one batch: %.2f s, %.0f rows/s (CPU %.2f s, %.0f rows per CPU second)\n",
-                rows, appendSeconds, rows / appendSeconds, appendCpu, rows / appendCpu);
+    measureAppend("through the table data set in one batch", dir, rows, appendThroughTable);
+    measureAppend("through the bulk appender in one operation", dir, rows, appendThroughAppender);
 
     QElapsedTimer timer;
     timer.start();

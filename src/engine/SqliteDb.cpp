@@ -253,7 +253,7 @@ SqliteDb::SqliteDb(const QString& path, bool readOnly) : m_path(path)
     installFunctions(m_db);
     // Long operations write many rows in one transaction: a larger page cache keeps the indexes
     // in memory instead of spilling them to the journal.
-    sqlite3_exec(m_db, "PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
+    tryExec(defaultSettings());
 }
 
 SqliteDb::~SqliteDb()
@@ -283,6 +283,16 @@ void SqliteDb::exec(const QString& sql)
             throw EngineError(QStringLiteral("Tabuľka je zamknutá iným programom: %1").arg(message));
         throw EngineError(QStringLiteral("Chyba pri vykonaní príkazu SQL: %1\n%2").arg(message, sql.trimmed()));
     }
+}
+
+QString SqliteDb::defaultSettings()
+{
+    return QStringLiteral("PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY");
+}
+
+bool SqliteDb::tryExec(const QString& sql)
+{
+    return sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 QVariant SqliteDb::scalar(const QString& sql)

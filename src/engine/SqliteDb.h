@@ -69,6 +69,10 @@ public:
     sqlite3* handle() const { return m_db; }
 
     void exec(const QString& sql);
+    // Runs statements whose failure only costs speed (settings); false when SQLite refused them.
+    bool tryExec(const QString& sql);
+    // The settings every connection starts with (page cache and temporary store).
+    static QString defaultSettings();
     SqlStatement prepare(const QString& sql) { return SqlStatement(this, sql); }
     // The first column of the first row, or a null value.
     QVariant scalar(const QString& sql);

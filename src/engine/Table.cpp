@@ -582,28 +582,15 @@ void Table::beginBatch()
         throw EngineError(QStringLiteral("%1: tabuľka nie je otvorená.").arg(displayName()));
     const bool outermost = !m_db->inTransaction();
     m_db->begin();
-    if (!outermost || m_dbf || !m_db->scalar(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(m_table)).isNull())
-        return;
-    // Filling an empty table: the secondary indexes are built once at the end, which is much
-    // faster than maintaining them row by row. The primary index stays and checks every key.
-    SqlStatement list = m_db->prepare(
-        QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='index' AND sql IS NOT NULL AND name <> 'primar'"));
-    while (list.step())
-        m_deferredIndexes.append({list.text(0), list.text(1)});
-    for (const auto& index : std::as_const(m_deferredIndexes))
-        m_db->exec(QStringLiteral("DROP INDEX %1").arg(SqliteDb::quoteName(index.first)));
+    if (outermost && !m_dbf)
+        m_deferredIndexes.begin(*m_db, m_table);
 }
 
 void Table::commitBatch()
 {
     if (!m_db)
         return;
-    const bool filled = m_db->inTransaction() && !m_deferredIndexes.isEmpty();
-    if (filled) {
-        const auto indexes = std::exchange(m_deferredIndexes, {});
-        for (const auto& index : indexes)
-            m_db->exec(index.second);
-    }
+    const bool filled = m_db->inTransaction() && m_deferredIndexes.build(*m_db);
     m_db->commit();
     // Fresh statistics let SQLite choose the selective index (a date range over the movements)
     // instead of walking a whole grouping index.

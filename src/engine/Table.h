@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataSet.h"
+#include "DeferredIndexes.h"
 #include "EngineError.h"
 #include "TableDef.h"
 
@@ -127,5 +128,5 @@ private:
     QHash<int, QVector<QVariant>> m_cache;
     std::unique_ptr<SqlStatement> m_selectRow;
     std::unique_ptr<SqlStatement> m_insert;
-    QList<std::pair<QString, QString>> m_deferredIndexes; // name, CREATE statement
+    DeferredIndexes m_deferredIndexes;
 };

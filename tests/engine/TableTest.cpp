@@ -215,6 +215,34 @@ TEST(Table, IndexMaintenance)
     EXPECT_TRUE(std::any_of(list.begin(), list.end(), [](const IndexDef& i) { return i.isPrimary() && i.unique; }));
 }
 
+TEST(Table, BatchFillsAnEmptyTableInOneTransaction)
+{
+    EngineFixture fx;
+    const QString path = fx.path(QStringLiteral("Nove.db"));
+    TableFile::create(path, EngineFixture::pohyby());
+    const int indexCount = int(TableFile::indexes(path).size());
+    Table t(fx.dir(), QStringLiteral("Nove.db"));
+    t.open();
+    const auto fill = [&](int from, int to) {
+        t.beginBatch();
+        for (int i = from; i <= to; ++i) {
+            t.append();
+            t.setValue(QStringLiteral("INTCIS"), i);
+            t.setValue(QStringLiteral("INTTOVAR"), i % 3);
+            t.post();
+        }
+    };
+    fill(1, 30);
+    t.rollbackBatch();
+    EXPECT_EQ(t.recordCount(), 0);
+    EXPECT_EQ(int(TableFile::indexes(path).size()), indexCount);
+    fill(1, 30);
+    t.commitBatch();
+    t.close();
+    EXPECT_EQ(int(TableFile::indexes(path).size()), indexCount);
+    EXPECT_EQ(fx.select(QStringLiteral("select count(*) from Nove.db where INTTOVAR = 2")), (QStringList{"count(*)", "10"}));
+}
+
 TEST(Table, DbaseTablesAreEditedInPlace)
 {
     EngineFixture fx;
