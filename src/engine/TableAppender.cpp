@@ -163,6 +163,7 @@ void TableAppender::post()
         m_insert->exec();
     } catch (const EngineError& e) {
         m_insert->reset();
+        m_insert->clearBindings();
         if (e.message().contains(QLatin1String("UNIQUE constraint failed")))
             throw EngineError(QStringLiteral("Porušenie kľúča v tabuľke %1: záznam s týmto kľúčom už existuje.").arg(m_name));
         throw;

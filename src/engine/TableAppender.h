@@ -47,8 +47,9 @@ public:
     // Any value a data set's field accepts.
     void setValue(int field, const QVariant& value);
 
-    // Writes the record built so far and starts an empty one. A key that exists already raises
-    // EngineError; the records written before stay in the open transaction.
+    // Writes the record built so far and starts an empty one, also when writing fails. A key
+    // that exists already raises EngineError; the records written before stay in the open
+    // transaction.
     void post();
     // Builds the deferred indexes and commits; returns the number of records written.
     int commit();

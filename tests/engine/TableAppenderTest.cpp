@@ -71,13 +71,25 @@ TEST(TableAppender, OneTransactionHeldExclusively)
         EXPECT_THROW(other.open(), EngineError);
         out.setInteger(out.fieldIndex(QStringLiteral("INTCIS")), 500);
         out.post();
-        // An existing key is refused with the data set's message.
+        // An existing key is refused with the data set's message, and the failed record's
+        // values do not leak into the next one.
         out.setInteger(out.fieldIndex(QStringLiteral("INTCIS")), 1);
+        out.setInteger(out.fieldIndex(QStringLiteral("INTTOVAR")), 77);
         const QString duplicate = messageOf([&] { out.post(); });
         EXPECT_TRUE(duplicate.startsWith(QStringLiteral("Porušenie kľúča"))) << duplicate.toStdString();
+        out.setInteger(out.fieldIndex(QStringLiteral("INTCIS")), 501);
+        out.post();
+        EXPECT_EQ(out.commit(), 2);
+    }
+    EXPECT_EQ(fx.select(QStringLiteral("select INTCIS, INTTOVAR is null from Pohyby.db where INTCIS > 4")),
+              (QStringList{"INTCIS|INTTOVAR is null", "500|1", "501|1"}));
+    {
+        TableAppender out(fx.dir(), QStringLiteral("Pohyby.db"));
+        out.setInteger(out.fieldIndex(QStringLiteral("INTCIS")), 600);
+        out.post();
         // Destroyed without commit: nothing of it stays.
     }
-    EXPECT_EQ(fx.select(QStringLiteral("select * from Pohyby.db order by INTCIS")), before);
+    EXPECT_EQ(fx.select(QStringLiteral("select * from Pohyby.db order by INTCIS")).size(), before.size() + 2);
 
     EXPECT_FALSE(messageOf([&] { TableAppender(fx.dir(), QStringLiteral("YTOVARY.DBF")); }).isEmpty());
     EXPECT_FALSE(messageOf([&] { TableAppender(fx.dir(), QStringLiteral("Chyba.db")); }).isEmpty());
