@@ -391,10 +391,9 @@ int Table::writeInsert(int beforeRow, const QVector<QVariant>& values)
                 dbfValues << values.value(i);
             rowid = m_dbf->append(dbfValues);
         }
-        m_insert->reset();
         m_insert->bind(1, rowid);
         for (int i = 0; i < m_defs.size(); ++i)
-            m_insert->bind(i + 2, values.value(i));
+            m_insert->bind(i + 2, values.at(i));
         m_insert->exec();
         m_insert->reset();
     } catch (const EngineError& e) {
