@@ -290,7 +290,7 @@ QString TDMY::defaultConverterProgram()
     return program;
 }
 
-bool TDMY::runStockConverter(qint64* processId)
+bool TDMY::converterInvocation(QString& program, QStringList& arguments) const
 {
     const QString stockDir =
         TRukApplication::withSeparator(Registry::readString(m_app.getDirKey(), QStringLiteral("Zasoby")).trimmed());
@@ -302,10 +302,19 @@ bool TDMY::runStockConverter(qint64* processId)
     }
     const QString transferDir = m_app.getTransferPath();
     QDir().mkpath(transferDir);
+    arguments = QStringList{QDir::toNativeSeparators(stockDir), QDir::toNativeSeparators(transferDir),
+                            QStringLiteral("-T")};
+    program = m_converterProgram.isEmpty() ? defaultConverterProgram() : m_converterProgram;
+    return true;
+}
+
+bool TDMY::runStockConverter(qint64* processId)
+{
+    QString program;
+    QStringList arguments;
+    if (!converterInvocation(program, arguments))
+        return false;
     qint64 pid = 0;
-    const QStringList arguments{QDir::toNativeSeparators(stockDir), QDir::toNativeSeparators(transferDir),
-                                QStringLiteral("-T")};
-    const QString program = m_converterProgram.isEmpty() ? defaultConverterProgram() : m_converterProgram;
     if (!QProcess::startDetached(program, arguments, QString(), &pid)) {
         Prompter::current().message(
             QStringLiteral("Program %1 sa nepodarilo spustiť.").arg(QDir::toNativeSeparators(program)),
@@ -315,6 +324,32 @@ bool TDMY::runStockConverter(qint64* processId)
     if (processId)
         *processId = pid;
     Prompter::current().message(QStringLiteral("Po skončení DOS programu prevod.exe stlačte OK."));
+    return true;
+}
+
+bool TDMY::runStockConverterAndWait()
+{
+    QString program;
+    QStringList arguments;
+    if (!converterInvocation(program, arguments))
+        return false;
+    QProcess converter;
+    converter.setProcessChannelMode(QProcess::ForwardedChannels);
+    converter.start(program, arguments);
+    if (!converter.waitForStarted()) {
+        Prompter::current().message(
+            QStringLiteral("Program %1 sa nepodarilo spustiť.").arg(QDir::toNativeSeparators(program)),
+            Prompter::defaultCaption(), Prompter::Icon::Error);
+        return false;
+    }
+    converter.waitForFinished(-1);
+    if (converter.exitStatus() != QProcess::NormalExit || converter.exitCode() != 0) {
+        Prompter::current().message(QStringLiteral("Program %1 skončil s chybou (kód %2).")
+                                        .arg(QDir::toNativeSeparators(program))
+                                        .arg(converter.exitCode()),
+                                    Prompter::defaultCaption(), Prompter::Icon::Error);
+        return false;
+    }
     return true;
 }
 

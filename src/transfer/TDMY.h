@@ -75,6 +75,10 @@ public:
     // when it has finished. Returns false, having said why, when the stock data directory is not
     // set or the program does not start. processId receives the converter's process id.
     bool runStockConverter(qint64* processId = nullptr);
+    // The same converter run for use without a window: waits for the converter to end, its
+    // output passed on. False, having said why, when the folder is not set, the program does not
+    // start or ends with an error: the transfer tables may then be those of an earlier run.
+    bool runStockConverterAndWait();
     static QString defaultConverterProgram();
     void setConverterProgram(const QString& program) { m_converterProgram = program; }
 
@@ -98,8 +102,9 @@ public:
     void reindexMonitorTables();
     // PROFIT of every movement from the production cost of its month (0 for a salesman).
     void recalcProfitFromCosts();
-    // The month-end stock values and quantities of ZASOBY from the converter's tables.
-    void updateStock();
+    // The month-end stock values and quantities of ZASOBY from the converter's tables. False
+    // after an error, which has been shown; the rows posted before it keep their new values.
+    bool updateStock();
     // x rounded to n decimal places, the half decided on the fraction shown with one decimal.
     static double roundDecimals(int n, double x);
     // A unit conversion amount as written in the warehouse ("2,5" or "6"); raises EngineError
@@ -143,6 +148,9 @@ private:
     Query& query(const QString& name) const;
     bool inStore(DataSet& cards) const;
     QHash<QString, QString> mainUnits();
+    // The converter's program and arguments; false, having said why, when the stock data
+    // directory is not set.
+    bool converterInvocation(QString& program, QStringList& arguments) const;
 
     TRukApplication& m_app;
     QStringList m_selectedMoveTypes;

@@ -13,6 +13,7 @@
 #include "engine/Query.h"
 #include "engine/Table.h"
 #include "engine/TableFile.h"
+#include "transfer/StepTimer.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -212,6 +214,7 @@ bool TDMY::convertTransferTables()
     progress.start(QStringLiteral("Aktualizácia databázových tabuliek"), QStringLiteral("Otváranie a úprava tabuliek ..."),
                    1, 8);
     try {
+        std::optional<StepTimer> preparing(std::in_place, "PrepareTransferTables");
         // The store-and-year folder of an older installation may lack the movements table.
         const QString stockDir = m_app.getStockPath();
         if (!QFileInfo(TableFile::resolve(stockDir, QStringLiteral("Pohyby.db"))).isFile()) {
@@ -276,9 +279,11 @@ bool TDMY::convertTransferTables()
             if (isMoveTypeSelected(headers.field(QStringLiteral("MOVESN")).asString()))
                 ++headerCount;
         progress.step();
+        preparing.reset();
 
         progress.setText(QStringLiteral("Prebieha aktualizácia tabuľky zákazníkov ..."));
         try {
+            StepTimer timing("UpdateCustomers");
             updateCustomers();
         } catch (const std::runtime_error&) {
             showError(QStringLiteral("Chyba pri aktualizácii tabuľky zákazníkov!"));
@@ -295,6 +300,7 @@ bool TDMY::convertTransferTables()
             progress.setPosition(0);
             progress.setText(QStringLiteral("Prebieha aktualizácia tabuľky tovarov ..."));
             try {
+                StepTimer timing("UpdateGoods");
                 updateGoods();
             } catch (const std::runtime_error&) {
                 showError(QStringLiteral("Chyba pri aktualizácii tabuľky tovarov!"));
@@ -308,6 +314,7 @@ bool TDMY::convertTransferTables()
             progress.setMaximum(6);
             progress.setPosition(0);
             try {
+                StepTimer timing("BuildUnitRatios");
                 buildUnitRatios();
             } catch (const std::runtime_error&) {
                 showError(QStringLiteral("Chyba pri vytváraní prevodovej tabuľky!"));
@@ -318,6 +325,7 @@ bool TDMY::convertTransferTables()
 
         if (transferOk) {
             // Not caught here: an error ends the whole command.
+            StepTimer timing("UpdateGoodsGroups");
             updateGoodsGroups();
             progress.step();
         }
@@ -327,6 +335,7 @@ bool TDMY::convertTransferTables()
             progress.setMaximum(headerCount + 1);
             progress.setPosition(0);
             try {
+                StepTimer timing("TransferMovements");
                 transferMovements();
             } catch (const std::runtime_error&) {
                 showError(QStringLiteral("Chyba pri aktualizácii tabuľky pohybov!"));
@@ -873,8 +882,9 @@ void TDMY::recalcProfitFromCosts()
 
 // ---- stock ----
 
-void TDMY::updateStock()
+bool TDMY::updateStock()
 {
+    bool done = true;
     Progress& progress = Progress::current();
     progress.start(QStringLiteral("Aktualizácia zásob"), QStringLiteral("Prebieha aktualizácia tabuľky zásob ..."), 0,
                    100);
@@ -956,8 +966,10 @@ void TDMY::updateStock()
         }
     } catch (const std::runtime_error&) {
         showError(QStringLiteral("Chyba pri aktualizácii tabuľky zásob!"));
+        done = false;
     }
     progress.step();
     progress.setText(QStringLiteral("Koniec"));
     progress.finish();
+    return done;
 }

@@ -5,6 +5,7 @@
 #include "app/TRukApplication.h"
 #include "data/TdmoVaxol.h"
 #include "summary/TDBA.h"
+#include "transfer/StepTimer.h"
 #include "transfer/TDMY.h"
 
 namespace TransferCommands {
@@ -51,24 +52,46 @@ Result convert(TRukApplication& app, TDMY& transfer, const std::function<bool(TD
     if (!chooseSelection(transfer))
         return Result::Cancelled;
     transfer.setTablePaths();
-    transfer.extractWarehouseData();
+    {
+        StepTimer timing("ExtractWarehouseData");
+        transfer.extractWarehouseData();
+    }
     if (!transfer.checkWarehouseVersion()) {
         Prompter::current().message(QStringLiteral("Údaje skladu sú z pristarej verzie programu PELTO-SKLAD !"),
                                     Prompter::defaultCaption(), Prompter::Icon::Warning);
         return Result::OldWarehouse;
     }
-    transfer.reindexTransferTables();
-    if (!transfer.updateStockItems()) {
+    {
+        StepTimer timing("ReindexTransferTables");
+        transfer.reindexTransferTables();
+    }
+    bool decided = false;
+    {
+        StepTimer timing("UpdateStockItems");
+        decided = transfer.updateStockItems();
+    }
+    if (!decided) {
         Prompter::current().message(QStringLiteral("Upravte číselník skladových položiek !"),
                                     QStringLiteral("Nové skladové položky"), Prompter::Icon::Warning);
         return Result::UndecidedItems;
     }
-    if (!transfer.convertTransferTables())
-        return Result::ConversionFailed;
-    transfer.reindexMonitorTables();
-    TDBA(app).buildSummaries();
-    if (!realProfit(app))
+    {
+        StepTimer timing("ConvertTransferTables");
+        if (!transfer.convertTransferTables())
+            return Result::ConversionFailed;
+    }
+    {
+        StepTimer timing("ReindexMonitorTables");
+        transfer.reindexMonitorTables();
+    }
+    {
+        StepTimer timing("BuildSummaries");
+        TDBA(app).buildSummaries();
+    }
+    if (!realProfit(app)) {
+        StepTimer timing("RecalcProfitFromCosts");
         transfer.recalcProfitFromCosts();
+    }
     Prompter::current().message(QStringLiteral("Prenos údajov zo skladu úspešne ukončený"));
     return Result::Done;
 }
@@ -112,9 +135,9 @@ Result fromStock(TRukApplication& app, const Hooks& hooks, const std::function<b
         if (!converted)
             return Result::Cancelled;
         transfer.reindexTransferTables();
-        transfer.updateStock();
+        const bool updated = transfer.updateStock();
         transfer.closeAllTables();
-        return Result::Done;
+        return updated ? Result::Done : Result::ConversionFailed;
     } catch (const std::runtime_error& e) {
         Prompter::current().error(TDMY::errorMessage(e));
         return Result::Failed;

@@ -17,7 +17,7 @@ enum class Result {
     Cancelled,          // the transfer dialog was cancelled
     OldWarehouse,       // the warehouse data come from a too old program version
     UndecidedItems,     // stock items wait for the user's decision
-    ConversionFailed,   // a conversion step failed (it showed its message)
+    ConversionFailed,   // a conversion step or the stock computation failed (it showed its message)
     Failed,             // an error reached the command (shown with the closing message)
     Done,
 };

@@ -125,6 +125,24 @@ TEST_F(Summaries, MonthsWeeksAndTransferredProfit)
     EXPECT_EQ(rows(*app, QStringLiteral("WklSumar.db"), QStringLiteral("INTTOVAR"), QStringLiteral("WEEK")).size(), 3);
 }
 
+TEST_F(Summaries, WeeksRunFromMondayToSunday)
+{
+    // 2015 has 53 weeks: week 1 begins on 29 December 2014, week 53 ends on 3 January 2016.
+    auto app = openStore(QStringLiteral("2015"));
+    addMovement(*app, 1, 100, 7, QDate(2015, 1, 1), 1, 10, 1);
+    addMovement(*app, 2, 100, 7, QDate(2015, 1, 4), 1, 20, 2);   // Sunday: still week 1
+    addMovement(*app, 3, 100, 7, QDate(2015, 1, 5), 1, 40, 4);   // Monday: week 2
+    addMovement(*app, 4, 100, 7, QDate(2015, 12, 28), 1, 80, 8); // Monday of week 53
+    addMovement(*app, 5, 100, 8, QDate(2015, 12, 31), 1, 160, 16);
+    TDBA(*app).buildSummaries();
+    EXPECT_EQ(rows(*app, QStringLiteral("WklTovar.db"), QStringLiteral("INTTOVAR"), QStringLiteral("WEEK")),
+              (QStringList{"100|1|30|3", "100|2|40|4", "100|53|240|24"}));
+    EXPECT_EQ(rows(*app, QStringLiteral("WklZakaz.db"), QStringLiteral("INTFIRMA"), QStringLiteral("WEEK")),
+              (QStringList{"7|1|30|3", "7|2|40|4", "7|53|80|8", "8|53|160|16"}));
+    EXPECT_EQ(rows(*app, QStringLiteral("SumTovar.db"), QStringLiteral("INTTOVAR"), QStringLiteral("MESIAC")),
+              (QStringList{"100|1|70|7", "100|12|240|24"}));
+}
+
 TEST_F(Summaries, ProfitFromProductionCosts)
 {
     auto app = openStore(QStringLiteral("2015"), QStringLiteral("RealProfit=N\n"));

@@ -47,6 +47,59 @@ protected:
         writeTable(tdir(), s("YMJPREV.DBF"),
                    {text("UNIREFCIT", 14), text("UNIREFMEN", 14), text("CIT", 30), text("MEN", 15)}, conversions);
     }
+    // Customers: INTFIRMA, ICO, SHORTNAME, NAME, TEL; the other address fields are blank.
+    void writeCustomers(const QList<QVariantList>& rows) const
+    {
+        QList<QVariantList> full;
+        for (QVariantList row : rows) {
+            while (row.size() < 17)
+                row << s("");
+            full << row;
+        }
+        writeTable(tdir(), s("YFIRMY.DBF"),
+                   {text("INTFIRMA", 10), text("ICO", 8), text("SHORTNAME", 4), text("NAME", 34), text("TEL", 50),
+                    text("SUBJECT", 1), text("STREET", 30), text("CITY", 20), text("ZIPCODE", 6), text("FAX", 50),
+                    text("BOSS_FNAME", 15), text("BOSS_LNAME", 15), text("BOSS_TITUL", 8), text("REGISTER", 10),
+                    text("VATPAYER", 1), text("COUNTRY", 20), text("DIC", 14)},
+                   full);
+    }
+    // Documents: REF, OPONENTSN, MOVESN.
+    void writeHeaders(const QList<QVariantList>& rows) const
+    {
+        writeTable(tdir(), s("YHEADIO.DBF"), {text("REF", 14), text("OPONENTSN", 4), text("MOVESN", 2)}, rows);
+    }
+    // Issue lines: REF, HEADREF, CARDSN, OPERDATE, OUTAMNT, OUTPRICE, UNIREF, PROFIT, VAHA.
+    void writeLines(const QList<QVariantList>& rows) const
+    {
+        writeTable(tdir(), s("YPOHYBY.DBF"),
+                   {text("REF", 14), text("HEADREF", 14), text("CARDSN", 14), date("OPERDATE"), number("OUTAMNT", 12, 3),
+                    number("OUTPRICE", 12, 4), text("UNIREF", 14), number("PROFIT", 12, 4), number("VAHA", 12, 3)},
+                   rows);
+    }
+    void writeGroups(const QList<QVariantList>& rows) const
+    {
+        writeTable(tdir(), s("YGROUP.DBF"), {text("SHORTNAME", 4), text("FULLNAME", 30)}, rows);
+    }
+    // One followed card A (101) sold in pieces and in cartons of 6 (conversion text cartonMen
+    // pieces per carton), one customer AB (5) and one sales document H1 to it; the lines are
+    // the test's.
+    void writeOneCardStore(const char* cartonCit = "1", const char* cartonMen = "6") const
+    {
+        writeCards({{s("101"), s("Mlieko"), s("A"), s("  12"), s("ks"), 20.0, s("")}});
+        writeUnits({{s("ks"), s("U1"), s("101"), s("")}, {s("krt"), s("U2"), s("101"), s("N")}},
+                   {{s("U2"), s("U1"), s(cartonCit), s(cartonMen)}});
+        writeGroups({});
+        writeCustomers({{s("5"), s(""), s("AB"), s("Odberateľ")}});
+        writeHeaders({{s("H1"), s("AB"), s("V")}});
+    }
+    std::unique_ptr<TDMY> salesTransfer() const
+    {
+        auto transfer = std::make_unique<TDMY>(*app);
+        transfer->setSelectedMoveTypes({s("V")});
+        transfer->setTablePaths();
+        return transfer;
+    }
+
     // Rows of a system table through a query.
     QList<QVariantList> select(const QString& dir, const QString& sql) const
     {
@@ -93,22 +146,10 @@ TEST_F(Conversion, WholeConversionOfOneStore)
                 {s("ks"), s("U4"), s("102"), s("")},
                 {s("ks"), s("U5"), s("103"), s("")}},
                {{s("U2"), s("U1"), s("1"), s("6")}});
-    writeTable(tdir(), s("YGROUP.DBF"), {text("SHORTNAME", 4), text("FULLNAME", 30)}, {{s("G1"), s("Mliečne")}});
-    writeTable(tdir(), s("YFIRMY.DBF"),
-               {text("INTFIRMA", 10), text("ICO", 8), text("SHORTNAME", 4), text("NAME", 34), text("TEL", 50),
-                text("SUBJECT", 1), text("STREET", 30), text("CITY", 20), text("ZIPCODE", 6), text("FAX", 50),
-                text("BOSS_FNAME", 15), text("BOSS_LNAME", 15), text("BOSS_TITUL", 8), text("REGISTER", 10),
-                text("VATPAYER", 1), text("COUNTRY", 20), text("DIC", 14)},
-               {{s("5"), s("123"), s("ab"), s("Odberateľ"), s("02/123"), s(""), s(""), s(""), s(""), s(""), s(""),
-                 s(""), s(""), s(""), s(""), s(""), s("")},
-                {s(""), s(""), s("XX"), s("Bez čísla"), s(""), s(""), s(""), s(""), s(""), s(""), s(""), s(""), s(""),
-                 s(""), s(""), s(""), s("")}});
-    writeTable(tdir(), s("YHEADIO.DBF"), {text("REF", 14), text("OPONENTSN", 4), text("MOVESN", 2)},
-               {{s("H1"), s("ab"), s("v")}, {s("H2"), s("ZZ"), s("V")}, {s("H3"), s("AB"), s("P")}});
-    writeTable(tdir(), s("YPOHYBY.DBF"),
-               {text("REF", 14), text("HEADREF", 14), text("CARDSN", 14), date("OPERDATE"), number("OUTAMNT", 12, 3),
-                number("OUTPRICE", 12, 4), text("UNIREF", 14), number("PROFIT", 12, 4), number("VAHA", 12, 3)},
-               {{s("1"), s("H1"), s("A"), QDate(2024, 3, 5), 3.0, 2.0, s("U2"), 1.5, 0.3},
+    writeGroups({{s("G1"), s("Mliečne")}});
+    writeCustomers({{s("5"), s("123"), s("ab"), s("Odberateľ"), s("02/123")}, {s(""), s(""), s("XX"), s("Bez čísla")}});
+    writeHeaders({{s("H1"), s("ab"), s("v")}, {s("H2"), s("ZZ"), s("V")}, {s("H3"), s("AB"), s("P")}});
+    writeLines({{s("1"), s("H1"), s("A"), QDate(2024, 3, 5), 3.0, 2.0, s("U2"), 1.5, 0.3},
                 {s("2"), s("H2"), s("B"), QDate(2024, 12, 31), 4.0, 2.5, s("U4"), 0.0, 0.0},
                 {s("3"), s("H1"), s("A"), QDate(2024, 1, 1), 2.0, 1.115, s("U3"), 0.0, 0.0},
                 {s("4"), s("H1"), s("A"), QDate(2023, 12, 31), 1.0, 1.0, s("U1"), 0.0, 0.0},
@@ -225,6 +266,112 @@ TEST_F(Conversion, StockRunningTotalsFromFirstOfJanuary)
     EXPECT_EQ(row.at(0), (QVariantList{0.0, 0.0, 50.0, 50.0, 26.0, 26.0, 0.0, 10.0, 10.0, 6.0, 6.0}));
     EXPECT_EQ(select(stock, s("select FULLNAME, PRICE3, WEIGHT3, IWEIGHT3 from Zasoby.db where REF = 900")),
               (QList<QVariantList>{{s("Starý"), 0.0, 0.0, 3.0}}));
+}
+
+TEST_F(Conversion, ALineThatCannotBeConvertedIsReportedAndTheNextFollows)
+{
+    writeOneCardStore();
+    // A reference that is no number and one beyond the range of the movement key, then two
+    // sound lines (the first in cartons).
+    writeLines({{s("X1"), s("H1"), s("A"), QDate(2024, 2, 1), 1.0, 1.0, s("U1"), 0.0, 0.0},
+                {s("3000000000"), s("H1"), s("A"), QDate(2024, 2, 1), 1.0, 1.0, s("U1"), 0.0, 0.0},
+                {s("7"), s("H1"), s("A"), QDate(2024, 2, 2), 3.0, 2.0, s("U2"), 0.5, 0.3},
+                {s("8"), s("H1"), s("A"), QDate(2024, 2, 3), 2.0, 1.5, s("U1"), 0.0, 0.0}});
+    auto transfer = salesTransfer();
+    ASSERT_TRUE(transfer->updateStockItems());
+    EXPECT_TRUE(transfer->convertTransferTables());
+    const QString lineError = s("Chyba pri prenose pohybov.");
+    EXPECT_EQ(prompter.texts(), (QStringList{lineError, lineError}));
+    for (const auto& shown : prompter.shown())
+        EXPECT_EQ(shown.icon, Prompter::Icon::Error);
+    // Nothing of the failed lines is written, the lines after them are.
+    EXPECT_EQ(select(app->getStockPath(), s("select INTCIS, INTFIRMA, MNOZSTVO, CENA, Unitprice from Pohyby.db "
+                                            "order by INTCIS")),
+              (QList<QVariantList>{{7, 5, 0.5, 6.0, 12.0}, {8, 5, 2.0, 3.0, 1.5}}));
+}
+
+TEST_F(Conversion, AFailedRatioStepIsRepairedByTheNextTransfer)
+{
+    const QString stock = app->getStockPath();
+    writeLines({{s("1"), s("H1"), s("A"), QDate(2024, 3, 5), 3.0, 2.0, s("U2"), 0.0, 0.0}});
+    // What an earlier transfer left.
+    exec(stock, s("insert into Prevod.db (SHORTNAME, UNIT, KOEFICIENT) values ('A', 'krt', 12)"));
+    exec(stock, s("insert into Pohyby.db (INTCIS, INTTOVAR, INTFIRMA, DATUM, MNOZSTVO, CENA) "
+                  "values (99, 101, 5, '2024-01-02', 1, 1)"));
+    const struct
+    {
+        const char* cit;
+        const char* men;
+    } broken[] = {{"x", "6"}, {"0", "6"}, {"1", "0"}, {"1", ""}};
+    for (const auto& b : broken) {
+        SCOPED_TRACE(std::string(b.cit) + " = " + b.men);
+        writeOneCardStore(b.cit, b.men);
+        prompter.clear();
+        auto transfer = salesTransfer();
+        ASSERT_TRUE(transfer->updateStockItems());
+        EXPECT_FALSE(transfer->convertTransferTables());
+        EXPECT_EQ(prompter.texts(), QStringList{s("Chyba pri vytváraní prevodovej tabuľky!")});
+        // The ratios are rebuilt up to the failure; the movements are still those of before.
+        EXPECT_EQ(select(stock, s("select SHORTNAME, UNIT, KOEFICIENT from Prevod.db")),
+                  (QList<QVariantList>{{s("A"), s("ks"), 1.0}}));
+        EXPECT_EQ(select(stock, s("select INTCIS from Pohyby.db")), (QList<QVariantList>{{99}}));
+    }
+
+    writeOneCardStore();
+    prompter.clear();
+    auto transfer = salesTransfer();
+    ASSERT_TRUE(transfer->updateStockItems());
+    EXPECT_TRUE(transfer->convertTransferTables());
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(s(" | ")).toStdString();
+    EXPECT_EQ(select(stock, s("select UNIT, KOEFICIENT from Prevod.db order by UNIT")),
+              (QList<QVariantList>{{s("krt"), 6.0}, {s("ks"), 1.0}}));
+    EXPECT_EQ(select(stock, s("select INTCIS, MNOZSTVO, CENA from Pohyby.db")),
+              (QList<QVariantList>{{1, 0.5, 6.0}}));
+}
+
+TEST_F(Conversion, ProfitFromTheProductionCostOfTheMovementsMonth)
+{
+    const QString stock = app->getStockPath();
+    exec(stock, s("insert into Tovary.db (REF, SHORTNAME, PRICE1, PRICE3, PRICE12) values (100, 'A', 2, 10, 4)"));
+    const struct
+    {
+        int id;
+        int goods;
+        const char* date;
+        double amount;
+        double value;
+        double profit;
+    } moves[] = {
+        {1, 100, "2024-03-10", 5, 80, 30},   // PRICE3
+        {2, 100, "2024-01-31", 2, 20, 16},   // PRICE1
+        {3, 100, "2024-12-31", 1.5, 9, 3},   // PRICE12
+        {4, 100, "2024-02-01", 2, 7, 7},     // no cost for February
+        {5, 200, "2024-03-10", 1, 50, 50},   // goods not in TOVARY: no cost
+        {6, 100, "2024-03-11", 0, 12.5, 12.5}, // a line without a unit ratio keeps its value
+    };
+    for (const auto& m : moves)
+        exec(stock, s("insert into Pohyby.db (INTCIS, INTTOVAR, INTFIRMA, DATUM, MNOZSTVO, CENA, PROFIT) "
+                      "values (%1, %2, 5, '%3', %4, %5, 999)")
+                        .arg(m.id)
+                        .arg(m.goods)
+                        .arg(QLatin1String(m.date))
+                        .arg(m.amount)
+                        .arg(m.value));
+    for (const bool salesman : {false, true}) {
+        SCOPED_TRACE(salesman ? "salesman" : "full installation");
+        if (salesman) {
+            app->ini().writeString(s("Vaxol"), s("Obchodnik"), s("1"));
+            app = makeApp();
+            ASSERT_TRUE(app->salesman());
+        }
+        TDMY transfer(*app);
+        transfer.setTablePaths();
+        transfer.recalcProfitFromCosts();
+        QList<QVariantList> expected;
+        for (const auto& m : moves)
+            expected << QVariantList{m.id, salesman ? 0.0 : m.profit};
+        EXPECT_EQ(select(stock, s("select INTCIS, PROFIT from Pohyby.db order by INTCIS")), expected);
+    }
 }
 
 } // namespace

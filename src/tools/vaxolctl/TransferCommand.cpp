@@ -14,8 +14,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QFile>
-#include <QThread>
 
 namespace vaxolctl {
 
@@ -47,19 +45,6 @@ void setDirectory(const TRukApplication& app, const char* value, const std::stri
         return;
     const QString dir = QFileInfo(QString::fromStdString(directory)).absoluteFilePath();
     Registry::setValue(app.getDirKey(), QLatin1String(value), QDir::toNativeSeparators(dir));
-}
-
-// Waits until a process that is not this program's child has ended (its /proc entry gone, or
-// a zombie that nobody has reaped yet).
-void waitForProcess(qint64 pid)
-{
-    const QString stat = QStringLiteral("/proc/%1/stat").arg(pid);
-    while (pid > 0) {
-        QFile f(stat);
-        if (!f.open(QIODevice::ReadOnly) || f.readAll().contains(") Z "))
-            return;
-        QThread::msleep(100);
-    }
 }
 
 void failUnlessDone(TransferCommands::Result result)
@@ -160,11 +145,7 @@ void runStockTransfer(const StockTransferOptions& o)
             return true;
         if (!o.converter.empty())
             transfer.setConverterProgram(QString::fromStdString(o.converter));
-        qint64 pid = 0;
-        if (!transfer.runStockConverter(&pid))
-            return false;
-        waitForProcess(pid);
-        return true;
+        return transfer.runStockConverterAndWait();
     };
     failUnlessDone(TransferCommands::fromStock(*app, hooks, runConverter));
     printOut(QStringLiteral("Zásoby skladu %1 za rok %2 sú prenesené.").arg(app->stockId(), app->year()));
