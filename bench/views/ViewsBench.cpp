@@ -2,15 +2,20 @@
 // 3000 goods items in 10 groups) and its summaries, then, offscreen, the time to open the window
 // "Mesačné obraty" and to move to each month (all four details re-run), and the printouts.
 //
-//   views_bench [--rows N] [--dir DIR] [--pdf DIR]
+//   views_bench [--rows N] [--dir DIR] [--ini FILE] [--runs N] [--pdf DIR]
 //     --rows  movements (default 1,000,000)
 //     --dir   build the installation there and keep it (default: a temporary folder)
+//     --ini   measure an existing installation instead (e.g. the demo one made by a whole
+//             transfer): its configuration names the database, the year and the store
+//     --runs  openings to time (default 3)
 //     --pdf   also write the yearly and the monthly customer report of March there
 
 #include "app/Aliases.h"
 #include "app/TRukApplication.h"
 #include "data/NewDatabase.h"
+#include "engine/Query.h"
 #include "engine/Table.h"
+#include "engine/TableFile.h"
 #include "summary/TDBA.h"
 #include "views/MonthlyTurnoverReport.h"
 #include "views/TFSObraty.h"
@@ -97,31 +102,19 @@ double ms(QElapsedTimer& timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// CPU time of the process (user and system) in milliseconds: on a busy machine the wall time of
+// one opening says little, its CPU time does not depend on the neighbours.
+double cpuMs()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qtApp(argc, argv);
-    int rows = 1000000;
-    QString dir;
-    QString pdfDir;
-    const QStringList args = qtApp.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--rows"))
-            rows = args[i + 1].toInt();
-        else if (args[i] == QLatin1String("--dir"))
-            dir = args[i + 1];
-        else if (args[i] == QLatin1String("--pdf"))
-            pdfDir = args[i + 1];
-    }
-    QTemporaryDir temp;
-    if (dir.isEmpty())
-        dir = temp.path();
-    QDir().mkpath(dir);
-    const QDir root(dir);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root.filePath(QStringLiteral("registry")));
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// A new installation in `dir` (database "Vaxol", year 2024, store 1) with `rows` movements and
+// their summaries; returns its configuration file.
+QString buildInstallation(const QDir& root, int rows)
+{
     const QString database = root.filePath(QStringLiteral("db"));
     NewDatabase::create(database);
     Aliases(root.filePath(QStringLiteral("Aliases.ini"))).setPath(QStringLiteral("Vaxol"), database);
@@ -131,7 +124,6 @@ int main(int argc, char** argv)
     ini.close();
     TRukApplication::Options options;
     options.iniFileName = ini.fileName();
-    options.aliasFileName = root.filePath(QStringLiteral("Aliases.ini"));
     TRukApplication app(options);
     app.openYear(QStringLiteral("Vaxol"), QStringLiteral("2024"), QStringLiteral("1"));
 
@@ -141,14 +133,69 @@ int main(int argc, char** argv)
     fillMovements(app.getStockPath(), rows, 2024);
     TDBA(app).buildSummaries();
     std::printf("store with %d movements and its summaries built in %.1f s\n", rows, ms(timer) / 1000);
+    return ini.fileName();
+}
 
-    for (int run = 1; run <= 3; ++run) {
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qtApp(argc, argv);
+    int rows = 1000000;
+    int runs = 3;
+    QString dir;
+    QString iniFile;
+    QString pdfDir;
+    const QStringList args = qtApp.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--rows"))
+            rows = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--runs"))
+            runs = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--dir"))
+            dir = args[i + 1];
+        else if (args[i] == QLatin1String("--ini"))
+            iniFile = args[i + 1];
+        else if (args[i] == QLatin1String("--pdf"))
+            pdfDir = args[i + 1];
+    }
+    QTemporaryDir temp;
+    if (dir.isEmpty())
+        dir = temp.path();
+    QDir().mkpath(dir);
+    const QDir root(dir);
+    // Window layouts go to a registry of the benchmark's own.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root.filePath(QStringLiteral("registry")));
+    if (iniFile.isEmpty())
+        iniFile = buildInstallation(root, rows);
+    TRukApplication::Options options;
+    options.iniFileName = iniFile;
+    TRukApplication app(options);
+    app.openYear(app.databaseName(), app.year(), app.stockId());
+    std::printf("store %s of %s, year %s: %s\n", qPrintable(app.stockId()), qPrintable(app.databaseName()),
+                qPrintable(app.year()), qPrintable(QDir::toNativeSeparators(app.getStockPath())));
+    {
+        const QString sumar = TableFile::resolve(app.getStockPath(), QStringLiteral("Sumar.db"));
+        bool indexed = false;
+        for (const IndexDef& index : TableFile::indexes(sumar))
+            indexed = indexed || index.fields.value(0).compare(QLatin1String("MESIAC"), Qt::CaseInsensitive) == 0;
+        Query count(app.getStockPath(), QStringLiteral("select count(*) from Sumar.db"));
+        count.open();
+        std::printf("SUMAR: %lld rows, %s\n", count.field(0).asInteger(),
+                    indexed ? "with an index led by MESIAC" : "without an index led by MESIAC (summaries built before it)");
+    }
+
+    QElapsedTimer timer;
+    for (int run = 1; run <= runs; ++run) {
         timer.restart();
+        const double cpu = cpuMs();
         auto* window = new TFSObraty(app);
         window->resize(1280, 800);
         window->show();
         QApplication::processEvents();
-        std::printf("run %d: open and show TFSObraty: %.0f ms\n", run, ms(timer));
+        std::printf("run %d: open and show TFSObraty: %.0f ms (CPU %.0f ms)\n", run, ms(timer), cpuMs() - cpu);
 
         Query& months = window->data().months();
         double worst = 0;

@@ -30,6 +30,8 @@ public:
     static void addPrimaryIndex(const QString& path, const QStringList& fields);
     // A secondary index named like its field.
     static void addIndex(const QString& path, const QString& field);
+    // Creates (or replaces) an index of a .db table that nobody holds open.
+    static void createIndex(const QString& path, const IndexDef& index);
     // Deletes an index by name; raises EngineError when there is none.
     static void deleteIndex(const QString& path, const QString& name);
     // Drops every index of a table (the table stays readable).
@@ -45,8 +47,4 @@ public:
 
     // Fails with a clear message when the file does not exist.
     static void requireExists(const QString& path);
-
-private:
-    // Creates (or replaces) an index of a .db table that nobody holds open.
-    static void createIndex(const QString& path, const IndexDef& index);
 };

@@ -7,8 +7,22 @@
 #include "engine/EngineError.h"
 #include "engine/Query.h"
 #include "engine/Table.h"
+#include "engine/TableFile.h"
 
 namespace {
+
+// The monthly turnover browser adds up SUMAR's turnover, profit and weight per month and for the
+// year; this index holds exactly those fields in month order, so it reads them without the rows
+// and without sorting. It is not one of the catalogue's indexes: it is made here when missing,
+// and emptying the table keeps it.
+void ensureMonthTotalsIndex(const QString& directory)
+{
+    const QString path = TableFile::resolve(directory, QStringLiteral("Sumar.db"));
+    const IndexDef index{QStringLiteral("MESIACSUM"),
+                         {QStringLiteral("MESIAC"), QStringLiteral("OBRAT"), QStringLiteral("ZISK"), QStringLiteral("HMOTNOST")}};
+    if (!TableFile::indexes(path).contains(index))
+        TableFile::createIndex(path, index);
+}
 
 // Empties a summary table and opens it exclusively for filling.
 class SummaryTable
@@ -108,6 +122,7 @@ void TDBA::buildSummaries()
 void TDBA::buildMonthly()
 {
     loadCosts();
+    ensureMonthTotalsIndex(m_directory);
     fillFromMovements(Period::Month, 12);
     fillFromSummary(Period::Month, 12, true);
     fillFromSummary(Period::Month, 12, false);

@@ -4,6 +4,7 @@
 #include "controls/DisplayFormat.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSaveFile>
 #include <cmath>
 
@@ -14,15 +15,15 @@ const QStringList kMonthsLines{
     QStringLiteral(", (1.0 * s2.SZISK / 0 ) * 100 as PODIELZISKU"), QStringLiteral("from SubqObratySumMes.sql s2"),
     QStringLiteral("order by MESIAC")};
 
+// The year's totals and monthly averages. Every total is one aggregate over SUMAR, and the
+// number of months with a positive turnover is counted in the same pass (a month counts when
+// one of its rows has OBRAT > 0), so the table is read once instead of once per total.
 const char* const kYearSql =
     "select 1.0 * sum(OBRAT) as SOBRAT, 1.0 * sum(ZISK) as SZISK, 1.0 * sum(HMOTNOST) as SHMOTNOST\n"
-    "  , ((select 1.0 * sum(OBRAT) from SUMAR.DB) /\n"
-    "     (select count(distinct MESIAC) from SUMAR.DB where OBRAT > 0)) as AVGOBRAT\n"
-    "  , ((select 1.0 * sum(ZISK) from SUMAR.DB) /\n"
-    "     (select count(distinct MESIAC) from SUMAR.DB where OBRAT > 0)) as AVGZISK\n"
-    "  , ((select 1.0 * sum(HMOTNOST) from SUMAR.DB) /\n"
-    "     (select count(distinct MESIAC) from SUMAR.DB where OBRAT > 0)) as AVGHMOTNOST\n"
-    "  , ((select 1.0 * sum(ZISK) from SUMAR.DB) / (select sum(OBRAT) from SUMAR.DB) * 100) as SZISKZOBRATU\n"
+    "  , (1.0 * sum(OBRAT) / count(distinct case when OBRAT > 0 then MESIAC end)) as AVGOBRAT\n"
+    "  , (1.0 * sum(ZISK) / count(distinct case when OBRAT > 0 then MESIAC end)) as AVGZISK\n"
+    "  , (1.0 * sum(HMOTNOST) / count(distinct case when OBRAT > 0 then MESIAC end)) as AVGHMOTNOST\n"
+    "  , (1.0 * sum(ZISK) / sum(OBRAT) * 100) as SZISKZOBRATU\n"
     "from SUMAR.DB";
 
 // The select lists follow the result sets' field order (the column order of an export). Every
@@ -62,12 +63,19 @@ const char* const kGoodsGroupsSql =
     "\n"
     "order by cis.Nazov";
 
+// Writes a sub-query file unless it already holds exactly these lines: an opening mostly finds the
+// files of the last one, and writing the same text again would only wait for the disk.
 void writeLines(const QString& fileName, const QStringList& lines)
 {
+    const QByteArray text = (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+    QFile current(fileName);
+    if (current.open(QIODevice::ReadOnly) && current.size() == text.size() && current.readAll() == text)
+        return;
+    current.close();
     QSaveFile file(fileName);
     bool ok = file.open(QIODevice::WriteOnly);
     if (ok) {
-        file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+        file.write(text);
         ok = file.commit();
     }
     if (!ok)
