@@ -96,7 +96,8 @@ public:
     void buildUnitRatios();
     void updateGoodsGroups();
     // Rebuilds the year's movements from the issue lines; an error in one line is shown and
-    // the next line follows. Returns the number of movements written.
+    // the next line follows. Returns the number of movements written. An error outside the
+    // lines is shown ("Chyba.") and raised again; the movements posted before it stay.
     qint64 transferMovements();
     // Rebuilds the indexes of ZAKAZN, TOVARY and POHYBY; errors are swallowed.
     void reindexMonitorTables();

@@ -45,6 +45,36 @@ private:
     DataSet& m_dataSet;
 };
 
+// Writes a table's posts in one transaction instead of one each. Committed by commit(), or when
+// the scope ends after an error, so that the rows posted before the error stay as they would
+// with single posts.
+class Batch
+{
+public:
+    explicit Batch(Table& table) : m_table(table) { m_table.beginBatch(); }
+    ~Batch()
+    {
+        if (m_open && m_table.isActive()) {
+            try {
+                m_table.commitBatch();
+            } catch (const std::runtime_error&) {
+                // The error being raised is the one to report.
+            }
+        }
+    }
+    void commit()
+    {
+        m_open = false;
+        m_table.commitBatch();
+    }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+private:
+    Table& m_table;
+    bool m_open = true;
+};
+
 void openExclusive(Table& table)
 {
     table.setExclusive(true);
@@ -168,10 +198,15 @@ bool TDMY::updateStockItems()
         Table& items = table(QStringLiteral("SkladPol"));
         openExclusive(items);
         Closing closeItems(items);
+        Batch itemsBatch(items);
         Table& cards = table(QStringLiteral("YTovary"));
         openReadOnly(cards);
         Closing closeCards(cards);
         progress.step();
+        // The short names in use, so that a card is looked up without a search of the table.
+        QSet<QString> names;
+        for (items.first(); !items.eof(); items.next())
+            names.insert(items.field(QStringLiteral("SHORTNAME")).asString());
 
         for (cards.first(); !cards.eof(); cards.next()) {
             if (!inStore(cards))
@@ -180,11 +215,12 @@ bool TDMY::updateStockItems()
             if (ref.isEmpty())
                 continue;
             const QString shortName = cards.field(QStringLiteral("SHORTNAME")).asString();
-            if (items.locate(QStringLiteral("SHORTNAME"), shortName))
+            if (names.contains(shortName))
                 continue;
             const qint64 id = keyNumber(ref, "REF");
             if (items.locate(QStringLiteral("IDCIS"), id)) {
                 // The card's number changed in the warehouse program.
+                names.remove(items.field(QStringLiteral("SHORTNAME")).asString());
                 items.edit();
             } else {
                 items.append();
@@ -194,7 +230,9 @@ bool TDMY::updateStockItems()
             items.setValue(QStringLiteral("SHORTNAME"), shortName);
             items.setValue(QStringLiteral("NAZOV"), cards.field(QStringLiteral("FULLNAME")).asString());
             items.post();
+            names.insert(shortName);
         }
+        itemsBatch.commit();
         progress.step();
         decided = !items.locate(QStringLiteral("ZAUJEM"), QStringLiteral("E"));
     } catch (...) {
@@ -366,6 +404,8 @@ void TDMY::updateCustomers()
     Table& firms = table(QStringLiteral("Firmy"));
     openExclusive(firms);
     Closing closeFirms(firms);
+    Batch customersBatch(customers);
+    Batch firmsBatch(firms);
 
     static const char* const sameNamed[] = {"NAME",       "ICO",        "SUBJECT",    "STREET",   "CITY",
                                             "ZIPCODE",    "FAX",        "BOSS_FNAME", "BOSS_LNAME", "BOSS_TITUL",
@@ -407,6 +447,8 @@ void TDMY::updateCustomers()
         customers.post();
         firms.post();
     }
+    customersBatch.commit();
+    firmsBatch.commit();
     if (!wasOpen)
         source.close();
 }
@@ -426,6 +468,8 @@ void TDMY::updateGoods()
     Table& memberships = table(QStringLiteral("TovSkup"));
     openExclusive(memberships);
     Closing closeMemberships(memberships);
+    Batch goodsBatch(goods);
+    Batch membershipsBatch(memberships);
     Table& cards = table(QStringLiteral("YTovary"));
     if (!cards.isActive())
         openReadOnly(cards);
@@ -458,6 +502,8 @@ void TDMY::updateGoods()
             goods.remove();
         }
     }
+    goodsBatch.commit();
+    membershipsBatch.commit();
     cards.close();
 }
 
@@ -472,6 +518,7 @@ void TDMY::buildUnitRatios()
     ratios.emptyTable();
     openExclusive(ratios);
     Closing closeRatios(ratios);
+    Batch ratiosBatch(ratios);
     ratios.setIndexFieldNames(QStringLiteral("SHORTNAME;UNIT"));
     progress.step();
 
@@ -564,6 +611,7 @@ void TDMY::buildUnitRatios()
             }
         }
     }
+    ratiosBatch.commit();
     progress.step();
 }
 
@@ -804,12 +852,17 @@ qint64 TDMY::transferMovements()
                 }
             }
         } catch (const std::runtime_error&) {
-            // The movements posted so far are kept.
-            showError(QStringLiteral("Chyba."));
+            // The movements posted so far are kept; the next transfer rebuilds the table.
+            movements.commitBatch();
+            throw;
         }
         movements.commitBatch();
     } catch (const std::runtime_error&) {
+        // An error outside the lines leaves the movements unfinished: the step fails, so that
+        // no summaries are built from them and no success is reported.
         showError(QStringLiteral("Chyba."));
+        closeAllTables();
+        throw;
     }
     closeAllTables();
     return written;
@@ -892,11 +945,14 @@ bool TDMY::updateStock()
         Table& cards = table(QStringLiteral("YTovary"));
         openReadOnly(cards);
         Table& stock = table(QStringLiteral("Zasoby"));
+        Closing closeStock(stock);
+        std::optional<Batch> stockBatch;
         {
             Closing closeCards(cards);
             progress.setMaximum(2 * cards.recordCount());
             progress.step();
             openExclusive(stock);
+            stockBatch.emplace(stock);
             for (cards.first(); !cards.eof(); cards.next()) {
                 const QString ref = cards.field(QStringLiteral("REF")).asString().trimmed();
                 if (ref.isEmpty())
@@ -915,7 +971,6 @@ bool TDMY::updateStock()
                 stock.post();
             }
         }
-        Closing closeStock(stock);
 
         // The converter's movements of the working year by card short name.
         struct Move
@@ -964,6 +1019,7 @@ bool TDMY::updateStock()
             }
             stock.post();
         }
+        stockBatch->commit();
     } catch (const std::runtime_error&) {
         showError(QStringLiteral("Chyba pri aktualizácii tabuľky zásob!"));
         done = false;

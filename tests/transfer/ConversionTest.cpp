@@ -329,6 +329,25 @@ TEST_F(Conversion, AFailedRatioStepIsRepairedByTheNextTransfer)
               (QList<QVariantList>{{1, 0.5, 6.0}}));
 }
 
+TEST_F(Conversion, MovementsThatCannotBeRebuiltFailTheConversion)
+{
+    const QString stock = app->getStockPath();
+    writeOneCardStore();
+    writeLines({{s("1"), s("H1"), s("A"), QDate(2024, 3, 5), 3.0, 2.0, s("U2"), 0.0, 0.0}});
+    exec(stock, s("insert into Pohyby.db (INTCIS, INTTOVAR, INTFIRMA, DATUM, MNOZSTVO, CENA) "
+                  "values (99, 101, 5, '2024-01-02', 1, 1)"));
+    {
+        // Another window holds the movements open: they cannot be emptied.
+        Table held(stock, s("Pohyby.db"));
+        held.open();
+        auto transfer = salesTransfer();
+        ASSERT_TRUE(transfer->updateStockItems());
+        EXPECT_FALSE(transfer->convertTransferTables());
+        EXPECT_EQ(prompter.texts(), (QStringList{s("Chyba."), s("Chyba pri aktualizácii tabuľky pohybov!")}));
+    }
+    EXPECT_EQ(select(stock, s("select INTCIS from Pohyby.db")), (QList<QVariantList>{{99}}));
+}
+
 TEST_F(Conversion, ProfitFromTheProductionCostOfTheMovementsMonth)
 {
     const QString stock = app->getStockPath();

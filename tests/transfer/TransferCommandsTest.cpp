@@ -142,6 +142,12 @@ TEST_F(TransferCommandsTest, WarehouseTransferThatStopsConvertsNothingFurther)
              held->open();
          },
          true, Result::ConversionFailed, s("Chyba pri aktualizácii tabuľky zákazníkov!")},
+        {"movements held open elsewhere",
+         [&] {
+             held = std::make_unique<Table>(stock(), s("Pohyby.db"));
+             held->open();
+         },
+         true, Result::ConversionFailed, s("Chyba pri aktualizácii tabuľky pohybov!")},
         {"stock item undecided",
          [&] {
              held.reset();
