@@ -1,12 +1,15 @@
 // Summaries benchmark: builds the six monthly and weekly tables from N movements with TDBA, then
 // runs the same grouped queries and inserts with the sqlite3 shell on a copy of the same data,
-// and prints both times.
+// and prints both times. With --movements the movements are those of an existing movement table
+// (the one a whole transfer wrote, for instance) instead of generated ones.
 //
 //   summary_bench [--rows N]     (default 1,000,000)
+//   summary_bench --movements .../STOCKS/12/Pohyby.db
 
 #include "app/Aliases.h"
 #include "app/TRukApplication.h"
 #include "data/NewDatabase.h"
+#include "engine/Query.h"
 #include "engine/Table.h"
 #include "summary/TDBA.h"
 
@@ -112,10 +115,14 @@ int main(int argc, char** argv)
 {
     QCoreApplication qtApp(argc, argv);
     int rows = 1000000;
+    QString movements;
     const QStringList args = qtApp.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i)
+    for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--rows"))
             rows = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--movements"))
+            movements = args[i + 1];
+    }
 
     QTemporaryDir temp;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, temp.filePath(QStringLiteral("registry")));
@@ -134,8 +141,21 @@ int main(int argc, char** argv)
 
     QElapsedTimer timer;
     timer.start();
-    fillMovements(app.getStockPath(), rows, 2024);
-    std::printf("movements written: %d in %.2f s\n", rows, double(timer.nsecsElapsed()) / 1e9);
+    if (movements.isEmpty()) {
+        fillMovements(app.getStockPath(), rows, 2024);
+        std::printf("movements written: %d in %.2f s\n", rows, double(timer.nsecsElapsed()) / 1e9);
+    } else {
+        const QString own = QDir(app.getStockPath()).filePath(QStringLiteral("Pohyby.db"));
+        if (!QFile::remove(own) || !QFile::copy(movements, own)) {
+            std::fprintf(stderr, "cannot copy %s\n", qPrintable(movements));
+            return 1;
+        }
+        Query count(app.getStockPath(), QStringLiteral("select count(*) from Pohyby.db"));
+        count.open();
+        rows = int(count.field(0).asInteger());
+        count.close();
+        std::printf("movements taken from %s: %d\n", qPrintable(movements), rows);
+    }
 
     // The shell works on a copy taken before the run, so both start from empty summaries.
     const QString shellDir = temp.filePath(QStringLiteral("shell"));
