@@ -6,6 +6,7 @@
 #include "SqliteDb.h"
 #include "TableDef.h"
 #include "TableFile.h"
+#include "TableAppender.h"
 #include "TableLocks.h"
 #include "dbase/DbfFile.h"
 
@@ -87,16 +88,16 @@ int BatchMove::copy(DataSet& source, const QString& destinationPath, const Recor
 int BatchMove::append(DataSet& source, const QString& destinationPath, const RecordFilter& filter)
 {
     TableFile::requireExists(destinationPath);
-    TableLocks::acquire(destinationPath, TableLocks::Mode::Shared);
-    struct Release
-    {
-        QString path;
-        ~Release() { TableLocks::release(path, TableLocks::Mode::Shared); }
-    } release{destinationPath};
     if (!source.isActive())
         source.open();
 
     if (TableFile::formatOf(destinationPath) == TableFile::Format::Dbase) {
+        TableLocks::acquire(destinationPath, TableLocks::Mode::Shared);
+        struct Release
+        {
+            QString path;
+            ~Release() { TableLocks::release(path, TableLocks::Mode::Shared); }
+        } release{destinationPath};
         DbfFile dbf(destinationPath, DbfFile::Mode::ReadWrite);
         const FieldDefs defs = dbf.fieldDefs();
         const QList<int> map = matchFields(source, defs);
@@ -109,37 +110,15 @@ int BatchMove::append(DataSet& source, const QString& destinationPath, const Rec
         });
     }
 
-    SqliteDb db(destinationPath);
-    const QString table = SqliteDb::quoteName(TableFile::innerTableName(db, destinationPath));
-    FieldDefs defs;
-    {
-        SqlStatement info = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(table));
-        while (info.step())
-            defs << FieldValues::fromDeclaredType(info.text(1), info.text(2));
-    }
-    const QList<int> map = matchFields(source, defs);
-    QStringList cols, marks;
-    for (int i = 0; i < defs.size(); ++i) {
-        cols << SqliteDb::quoteName(defs[i].name);
-        marks << QStringLiteral("?%1").arg(i + 1);
-    }
-    SqlStatement insert = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                         .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
-    const QString name = QFileInfo(destinationPath).fileName();
-    SqlTransaction tx(db);
-    int written = 0;
-    try {
-        written = forEachRecord(source, filter, [&] {
-            for (int i = 0; i < defs.size(); ++i)
-                insert.bind(i + 1, map[i] >= 0 ? FieldValues::toStorage(defs[i], source.fieldValue(map[i]), name) : QVariant());
-            insert.exec();
-            insert.reset();
-        });
-    } catch (const EngineError& e) {
-        if (e.message().contains(QLatin1String("UNIQUE constraint failed")))
-            throw EngineError(QStringLiteral("Porušenie kľúča v tabuľke %1: záznam s týmto kľúčom už existuje.").arg(name));
-        throw;
-    }
-    tx.commit();
+    const QFileInfo destination(destinationPath);
+    TableAppender out(destination.absolutePath(), destination.fileName());
+    const QList<int> map = matchFields(source, out.fields());
+    const int written = forEachRecord(source, filter, [&] {
+        for (int i = 0; i < map.size(); ++i)
+            if (map[i] >= 0)
+                out.setValue(i, source.fieldValue(map[i]));
+        out.post();
+    });
+    out.commit();
     return written;
 }

@@ -9,7 +9,7 @@ class DataSet;
 // the destination with the source's fields (types and widths kept), batch append adds to an
 // existing table, field by field of the same name. A filter, when given, decides per record
 // whether it passes. Returns the number of records written; all of them go in one transaction,
-// so a failure writes none.
+// so a failure writes none. The destination is held exclusively while it is written.
 class BatchMove
 {
 public:
