@@ -111,7 +111,10 @@ TEST_F(TransferWindowTest, ZoSkladuGivesWhatTheCommandLineTransferGives)
     const auto init = vaxolctl({s("init"), other + s("db"), s("--ini"), ini, s("--force")});
     const auto transfer = vaxolctl({s("transfer"), s("--ini"), ini, s("--year"), s("2024"), s("--store"), s("12"),
                                     s("--warehouse"), warehouse(), s("--moves"), s("V,VF")});
-    qputenv("XDG_CONFIG_HOME", savedConfig);
+    if (savedConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", savedConfig);
     ASSERT_EQ(init.exitCode, 0) << init.err.constData();
     ASSERT_EQ(transfer.exitCode, 0) << transfer.err.constData();
 
