@@ -13,15 +13,12 @@ namespace {
 
 // The monthly turnover browser adds up SUMAR's turnover, profit and weight per month and for the
 // year; this index holds exactly those fields in month order, so it reads them without the rows
-// and without sorting. It is not one of the catalogue's indexes: it is made here when missing,
-// and emptying the table keeps it.
-void ensureMonthTotalsIndex(const QString& directory)
+// and without sorting. It is not one of the catalogue's indexes: the monthly run drops it before
+// it fills SUMAR and builds it once the rows are in (one sort instead of an update per row).
+IndexDef monthTotalsIndex()
 {
-    const QString path = TableFile::resolve(directory, QStringLiteral("Sumar.db"));
-    const IndexDef index{QStringLiteral("MESIACSUM"),
-                         {QStringLiteral("MESIAC"), QStringLiteral("OBRAT"), QStringLiteral("ZISK"), QStringLiteral("HMOTNOST")}};
-    if (!TableFile::indexes(path).contains(index))
-        TableFile::createIndex(path, index);
+    return {QStringLiteral("MESIACSUM"),
+            {QStringLiteral("MESIAC"), QStringLiteral("OBRAT"), QStringLiteral("ZISK"), QStringLiteral("HMOTNOST")}};
 }
 
 // Empties a summary table and opens it exclusively for filling.
@@ -122,8 +119,11 @@ void TDBA::buildSummaries()
 void TDBA::buildMonthly()
 {
     loadCosts();
-    ensureMonthTotalsIndex(m_directory);
+    const QString sumar = TableFile::resolve(m_directory, QStringLiteral("Sumar.db"));
+    if (TableFile::indexes(sumar).contains(monthTotalsIndex()))
+        TableFile::deleteIndex(sumar, monthTotalsIndex().name);
     fillFromMovements(Period::Month, 12);
+    TableFile::createIndex(sumar, monthTotalsIndex());
     fillFromSummary(Period::Month, 12, true);
     fillFromSummary(Period::Month, 12, false);
     m_costs.clear();
