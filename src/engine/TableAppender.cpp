@@ -173,6 +173,8 @@ void TableAppender::post()
     ++m_written;
 }
 
+void TableAppender::cancel() { m_insert->clearBindings(); }
+
 int TableAppender::commit()
 {
     if (m_committed)

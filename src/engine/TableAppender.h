@@ -51,6 +51,8 @@ public:
     // that exists already raises EngineError; the records written before stay in the open
     // transaction.
     void post();
+    // Drops the values set for the record being built.
+    void cancel();
     // Builds the deferred indexes and commits; returns the number of records written.
     int commit();
 

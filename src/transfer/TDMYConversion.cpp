@@ -12,6 +12,7 @@
 #include "engine/Money.h"
 #include "engine/Query.h"
 #include "engine/Table.h"
+#include "engine/TableAppender.h"
 #include "engine/TableFile.h"
 #include "transfer/StepTimer.h"
 
@@ -781,22 +782,21 @@ qint64 TDMY::transferMovements()
             }
         }
 
+        // The movements are rebuilt from nothing: written straight into the emptied table in
+        // one transaction, without a record buffer.
         Table& movements = table(QStringLiteral("Pohyby"));
         movements.close();
-        movements.setExclusive(true);
         movements.emptyTable();
-        openExclusive(movements);
-        Closing closeMovements(movements);
-        const int fIntcis = movements.fieldIndex(QStringLiteral("INTCIS"));
-        const int fGoods = movements.fieldIndex(QStringLiteral("INTTOVAR"));
-        const int fFirm = movements.fieldIndex(QStringLiteral("INTFIRMA"));
-        const int fDate = movements.fieldIndex(QStringLiteral("DATUM"));
-        const int fAmount = movements.fieldIndex(QStringLiteral("MNOZSTVO"));
-        const int fValue = movements.fieldIndex(QStringLiteral("CENA"));
-        const int fProfit = movements.fieldIndex(QStringLiteral("PROFIT"));
-        const int fUnitPrice = movements.fieldIndex(QStringLiteral("Unitprice"));
-        const int fWeight = movements.fieldIndex(QStringLiteral("VAHA"));
-        movements.beginBatch();
+        TableAppender out(movements.directory(), movements.tableName());
+        const int fIntcis = out.fieldIndex(QStringLiteral("INTCIS"));
+        const int fGoods = out.fieldIndex(QStringLiteral("INTTOVAR"));
+        const int fFirm = out.fieldIndex(QStringLiteral("INTFIRMA"));
+        const int fDate = out.fieldIndex(QStringLiteral("DATUM"));
+        const int fAmount = out.fieldIndex(QStringLiteral("MNOZSTVO"));
+        const int fValue = out.fieldIndex(QStringLiteral("CENA"));
+        const int fProfit = out.fieldIndex(QStringLiteral("PROFIT"));
+        const int fUnitPrice = out.fieldIndex(QStringLiteral("Unitprice"));
+        const int fWeight = out.fieldIndex(QStringLiteral("VAHA"));
         QSet<qint64> taken;
         const int year = m_periodStart.year();
 
@@ -830,33 +830,30 @@ qint64 TDMY::transferMovements()
                             amount = line.amount / *koef;
                             unitPrice = Money::fromDouble(line.price) * Money::fromDouble(*koef).toDouble();
                         }
-                        movements.append();
-                        movements.setFieldValue(fIntcis, intcis);
-                        movements.setFieldValue(fGoods, item->id);
-                        movements.setFieldValue(fFirm, firm);
-                        movements.setFieldValue(fDate, line.date);
-                        movements.setFieldValue(fAmount, amount);
-                        movements.setFieldValue(fUnitPrice, unitPrice.toDouble());
-                        movements.setFieldValue(fValue,
-                                                Money::fromDouble(roundDecimals(2, line.amount * line.price)).toDouble());
-                        movements.setFieldValue(fProfit, Money::fromDouble(line.profit).toDouble());
-                        movements.setFieldValue(fWeight, line.weight);
-                        movements.post();
+                        out.setInteger(fIntcis, intcis);
+                        out.setInteger(fGoods, item->id);
+                        out.setInteger(fFirm, firm);
+                        out.setDate(fDate, line.date);
+                        out.setNumber(fAmount, amount);
+                        out.setNumber(fUnitPrice, unitPrice.toDouble());
+                        out.setNumber(fValue, roundDecimals(2, line.amount * line.price));
+                        out.setNumber(fProfit, line.profit);
+                        out.setNumber(fWeight, line.weight);
+                        out.post();
                         taken.insert(intcis);
                         ++written;
                     } catch (const std::runtime_error&) {
-                        if (movements.isEditing())
-                            movements.cancel();
+                        out.cancel();
                         showError(QStringLiteral("Chyba pri prenose pohybov."));
                     }
                 }
             }
         } catch (const std::runtime_error&) {
             // The movements posted so far are kept; the next transfer rebuilds the table.
-            movements.commitBatch();
+            out.commit();
             throw;
         }
-        movements.commitBatch();
+        out.commit();
     } catch (const std::runtime_error&) {
         // An error outside the lines leaves the movements unfinished: the step fails, so that
         // no summaries are built from them and no success is reported.
