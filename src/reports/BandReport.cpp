@@ -1,12 +1,12 @@
 #include "BandReport.h"
 
+#include "ReportPreview.h"
 #include "controls/DisplayFormat.h"
 #include "engine/DataSet.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -60,6 +60,11 @@ BandReport::Column* BandReport::column(const QString& field)
         if (c.field.compare(field, Qt::CaseInsensitive) == 0)
             return &c;
     return nullptr;
+}
+
+bool BandReport::titleItalic(const Column& column) const
+{
+    return m_allTitlesItalic || (!m_orderField.isEmpty() && column.field.compare(m_orderField, Qt::CaseInsensitive) == 0);
 }
 
 QString BandReport::expand(const QString& text, int page) const
@@ -176,7 +181,7 @@ void BandReport::render(DataSet& data, QPainter& painter, QPagedPaintDevice& dev
             if (!c.enabled)
                 continue;
             QFont f = base;
-            f.setItalic(m_allTitlesItalic || (!m_orderField.isEmpty() && c.field.compare(m_orderField, Qt::CaseInsensitive) == 0));
+            f.setItalic(titleItalic(c));
             f.setBold(!m_allTitlesItalic);
             painter.setFont(f);
             painter.setPen(Qt::black);
@@ -281,8 +286,8 @@ bool BandReport::writePdf(DataSet& data, const QString& fileName, QString* error
     }
     {
         QPdfWriter writer(&file);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageOrientation(QPageLayout::Portrait);
+        writer.setPageSize(m_pageSize);
+        writer.setPageOrientation(m_orientation);
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setResolution(300);
         writer.setTitle(m_jobName.isEmpty() ? m_title : m_jobName);
@@ -301,8 +306,8 @@ bool BandReport::writePdf(DataSet& data, const QString& fileName, QString* error
 void BandReport::print(DataSet& data, QPrinter& printer)
 {
     printer.setFullPage(true);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageSize(m_pageSize);
+    printer.setPageOrientation(m_orientation);
     printer.setDocName(m_jobName);
     QPainter painter(&printer);
     render(data, painter, printer);
@@ -316,15 +321,6 @@ void BandReport::print(DataSet& data)
 
 void BandReport::preview(DataSet& data, QWidget* parent)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setDocName(m_jobName);
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(m_jobName.isEmpty() ? m_title : m_jobName);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* target) {
-        QPainter painter(target);
-        render(data, painter, *target);
-    });
+    ReportPreview dialog(*this, data, parent);
     dialog.exec();
 }

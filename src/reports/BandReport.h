@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -34,7 +36,7 @@ private:
     QHash<QString, double> m_sums;
 };
 
-// A band report drawn with QPainter on A4 portrait: a title band (first page, or inside the page
+// A band report drawn with QPainter on a page (A4 portrait unless the page set-up changes it): a title band (first page, or inside the page
 // header on every page), the page header, the column titles, one detail line per row of a data set
 // in its current order (stripes behind even lines, vertical lines between columns), the summary
 // band after the last row and the page footer. Sizes are millimetres. Texts of the header and
@@ -94,12 +96,19 @@ public:
     // The ordering field: its column title is printed in italics (compared without case).
     void setOrderField(const QString& field) { m_orderField = field; }
     const QString& orderField() const { return m_orderField; }
+    // Whether a column's title is printed in italics.
+    bool titleItalic(const Column& column) const;
     void setTitleBackground(const QColor& colour) { m_titleBackground = colour; }
     void setStripeColour(const QColor& colour) { m_stripe = colour; }
     void setVerticalLines(bool lines) { m_verticalLines = lines; }
     void setSummary(const QList<SummaryLine>& lines) { m_summary = lines; }
     const QList<SummaryLine>& summary() const { return m_summary; }
     void setVariableProvider(VariableProvider provider) { m_variables = std::move(provider); }
+    // The paper and its orientation (A4 portrait at first) for the PDF, the printer and the
+    // preview; the page set-up of the preview window changes them.
+    void setPage(const QPageSize& size, QPageLayout::Orientation orientation) { m_pageSize = size, m_orientation = orientation; }
+    const QPageSize& pageSize() const { return m_pageSize; }
+    QPageLayout::Orientation orientation() const { return m_orientation; }
     // The name of the print job and of the preview window.
     void setJobName(const QString& name) { m_jobName = name; }
     const QString& jobName() const { return m_jobName; }
@@ -111,15 +120,16 @@ public:
     void setPrintTime(const QDateTime& when) { m_printTime = when; }
 
     // Draws the report over the rows of `data` (returned to its current row afterwards) onto a
-    // paged device already set to A4. The painter must be active on the device.
+    // paged device already set to the report's page. The painter must be active on the device.
     void render(DataSet& data, QPainter& painter, QPagedPaintDevice& device);
     // Writes the report to a PDF file; false and the reason in `error` when the file cannot be
     // written.
     bool writePdf(DataSet& data, const QString& fileName, QString* error = nullptr);
+    // Prints on a printer (set to the report's page and job name first).
     void print(DataSet& data, QPrinter& printer);
     // Prints on the default printer.
     void print(DataSet& data);
-    // The preview window with printing, zoom, page set-up and export to PDF.
+    // The preview window (ReportPreview) with printing, zoom, page set-up and export to PDF.
     void preview(DataSet& data, QWidget* parent = nullptr);
 
     // Text of a header or footer template.
@@ -142,6 +152,8 @@ private:
     QList<SummaryLine> m_summary;
     VariableProvider m_variables;
     QString m_jobName;
+    QPageSize m_pageSize{QPageSize::A4};
+    QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
     QDateTime m_printTime;
     ReportTotals m_totals;
     int m_pages = 0;

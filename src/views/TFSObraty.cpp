@@ -12,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,6 +34,36 @@ GridColumn col(const char* title, const char* field, int width, DisplayFormat fo
 
 const char* const kGridNames[] = {"Mesiace", "Zakaznici", "Tovary", "ZakSkup", "TovSkup"};
 const QString kStorage = QStringLiteral("SumObraty");
+
+// The order in which a grid shows its columns, as the column numbers left to right ("0,2,1,...").
+// The widths are kept by FormPlacement; the user moves columns by dragging their titles.
+QString columnOrder(const DataGrid* grid)
+{
+    const QHeaderView* header = grid->horizontalHeader();
+    QStringList order;
+    for (int visual = 0; visual < header->count(); ++visual)
+        order << QString::number(header->logicalIndex(visual));
+    return order.join(QLatin1Char(','));
+}
+
+// Shows the columns in a stored order; an order that does not name every column once is ignored.
+void restoreColumnOrder(DataGrid* grid, const QString& stored)
+{
+    QHeaderView* header = grid->horizontalHeader();
+    const QStringList parts = stored.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QList<int> order;
+    for (const QString& part : parts) {
+        bool ok = false;
+        const int logical = part.toInt(&ok);
+        if (!ok || logical < 0 || logical >= header->count() || order.contains(logical))
+            return;
+        order << logical;
+    }
+    if (order.size() != header->count())
+        return;
+    for (int visual = 0; visual < order.size(); ++visual)
+        header->moveSection(header->visualIndex(order[visual]), visual);
+}
 
 } // namespace
 
@@ -107,8 +138,11 @@ TFSObraty::TFSObraty(TRukApplication& app, QWidget* parent) : QWidget(parent), m
 
     const FormPlacement placement(app.getFormsKey(), kStorage);
     placement.restore(this);
-    for (int i = 0; i < MonthlyTurnoverData::SetCount; ++i)
-        placement.restoreGrid(m_grids[i], QString::fromLatin1(kGridNames[i]));
+    for (int i = 0; i < MonthlyTurnoverData::SetCount; ++i) {
+        const QString name = QString::fromLatin1(kGridNames[i]);
+        placement.restoreGrid(m_grids[i], name);
+        restoreColumnOrder(m_grids[i], Registry::readString(app.getFormsKey(kStorage), name + QStringLiteral("Order")));
+    }
     const int leftWidth = Registry::value(app.getFormsKey(kStorage), QStringLiteral("LeftPanelWidth"), 0).toInt();
     if (leftWidth > 0)
         m_splitter->setSizes({leftWidth, std::max(100, width() - leftWidth)});
@@ -156,6 +190,7 @@ void TFSObraty::buildGrids()
         grid->setColumns(columns[i]);
         // At opening the name columns carry the italics.
         grid->setOrderField(columns[i][i == 0 ? 0 : 1].field);
+        grid->horizontalHeader()->setSectionsMovable(true);
         grid->installEventFilter(this);
         connect(grid, &DataGrid::orderRequested, this,
                 [this, i](const QString& field, bool descending) { order(Set(i), field, descending); });
@@ -257,8 +292,11 @@ void TFSObraty::saveLayout()
     m_layoutSaved = true;
     const FormPlacement placement(m_app.getFormsKey(), kStorage);
     placement.save(this);
-    for (int i = 0; i < MonthlyTurnoverData::SetCount; ++i)
-        placement.saveGrid(m_grids[i], QString::fromLatin1(kGridNames[i]));
+    for (int i = 0; i < MonthlyTurnoverData::SetCount; ++i) {
+        const QString name = QString::fromLatin1(kGridNames[i]);
+        placement.saveGrid(m_grids[i], name);
+        Registry::setValue(m_app.getFormsKey(kStorage), name + QStringLiteral("Order"), columnOrder(m_grids[i]));
+    }
     Registry::setValue(m_app.getFormsKey(kStorage), QStringLiteral("LeftPanelWidth"), m_splitter->sizes().value(0));
 }
 

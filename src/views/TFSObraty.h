@@ -35,6 +35,8 @@ public:
     MonthlyTurnoverData& data() { return *m_data; }
     DataGrid* grid(MonthlyTurnoverData::Set which) const { return m_grids[which]; }
     QTabWidget* tabs() const { return m_tabs; }
+    // Months and year panel on the left, the tabs on the right.
+    QSplitter* splitter() const { return m_splitter; }
     BottomPanel* bottomPanel() const { return m_panel; }
     // The result set the navigator and the export work on.
     DataSet* navigatorDataSet() const { return m_navigatorSet; }

@@ -1,13 +1,18 @@
 #include "AppFixture.h"
+#include "ReportTestSupport.h"
 
 #include "app/TRukApplication.h"
 #include "controls/DataGrid.h"
 #include "controls/DataSetModel.h"
 #include "controls/DisplayFormat.h"
+#include "app/Registry.h"
 #include "engine/Query.h"
 #include "engine/Table.h"
+#include "engine/TableFile.h"
 #include "reports/ReportFormats.h"
+#include "reports/ReportPreview.h"
 #include "reports/SummaryReports.h"
+#include "summary/TDBA.h"
 #include "views/MonthlyTurnoverReport.h"
 #include "views/TFChart.h"
 #include "views/TFSObraty.h"
@@ -15,28 +20,19 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QValueAxis>
-#include <QProcess>
+#include <QPointer>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
-
-// The text of a PDF (pdftotext -layout), or a null string when the tool is missing.
-QString pdfText(const QString& file)
-{
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        return {};
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // Closes every modal window that shows up (rejecting it) and records its class, until stopped.
 class ModalCloser
@@ -47,6 +43,9 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             if (QWidget* w = QApplication::activeModalWidget()) {
                 seen << QString::fromLatin1(w->metaObject()->className());
+                titles << w->windowTitle();
+                if (auto* preview = qobject_cast<ReportPreview*>(w))
+                    previewPages << preview->pageCount();
                 if (m_accept && qobject_cast<TFSelectType*>(w))
                     static_cast<TFSelectType*>(w)->okButton()->click();
                 else
@@ -57,6 +56,8 @@ public:
     }
     void acceptChoice() { m_accept = true; }
     QStringList seen;
+    QStringList titles;
+    QList<int> previewPages;
 
 private:
     QTimer m_timer;
@@ -210,13 +211,15 @@ TEST_F(Turnover, OrderingByTurnoverInGridAndYearlyReport)
     // The yearly report prints in that order with "Obrat" in italics; the month returns.
     window.data().months().moveTo(1);
     QString file = path(QStringLiteral("yearly.pdf"));
-    QString orderField;
+    QStringList italicTitles;
     window.setReportSink([&](BandReport& report, DataSet& data) {
-        orderField = report.orderField();
+        for (const BandReport::Column& c : report.columns())
+            if (report.titleItalic(c))
+                italicTitles << c.title;
         ASSERT_TRUE(report.writePdf(data, file));
     });
     window.printYearly();
-    EXPECT_EQ(orderField, QStringLiteral("SOBRAT"));
+    EXPECT_EQ(italicTitles, QStringList{QStringLiteral("Obrat")});
     EXPECT_EQ(window.data().months().recNo(), 1);
     const QString text = pdfText(file);
     if (!text.isNull()) {
@@ -253,6 +256,137 @@ TEST_F(Turnover, MonthlyReportTotalsAndMargin)
     window.printMonthly();
     EXPECT_EQ(summary, (QStringList{QStringLiteral("Spolu za jún:"), ReportFormats::money(0.0, 0), ReportFormats::money(35.0, 0),
                                     QStringLiteral("0,0 % "), DisplayFormat(DisplayFormat::Quantity).format(20.0)}));
+}
+
+TEST_F(Turnover, YearTotalsAsTheStatementThatReadsSumarOncePerTotal)
+{
+    // Built by the summaries from movements, so SUMAR carries the month-totals index. Month 2 has
+    // only a return and month 3 only a zero line: neither counts for the averages. Month 4 counts
+    // although its sum is negative, because one of its lines has a positive turnover.
+    struct Movement
+    {
+        int goods, customer, month;
+        double price, profit, weight;
+    };
+    const Movement movements[] = {{10, 1, 1, 100, 20, 5},  {20, 2, 1, 50.5, 5.25, 2}, {10, 2, 2, -40, -8, 1},
+                                  {10, 1, 3, 0, 0, 0},      {10, 1, 4, 70, 7, 3},      {20, 2, 4, -100, -12, 4}};
+    int number = 0;
+    for (const Movement& m : movements)
+        append(stock(), "Pohyby.db",
+               {{"INTCIS", ++number}, {"INTTOVAR", m.goods}, {"INTFIRMA", m.customer}, {"DATUM", QDate(2024, m.month, 10)},
+                {"MNOZSTVO", 1}, {"CENA", m.price}, {"PROFIT", m.profit}, {"VAHA", m.weight}});
+    TDBA(*m_app).buildSummaries();
+    ASSERT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(QLatin1Char('\n')).toStdString();
+    bool indexed = false;
+    for (const IndexDef& index : TableFile::indexes(TableFile::resolve(stock(), QStringLiteral("Sumar.db"))))
+        indexed = indexed || index.fields.value(0) == QLatin1String("MESIAC");
+    EXPECT_TRUE(indexed);
+
+    Query literal(stock(), QStringLiteral(
+        "select sum(OBRAT) as SOBRAT, sum(ZISK) as SZISK, sum(HMOTNOST) as SHMOTNOST\n"
+        "  , ((select sum(OBRAT) from SUMAR.DB) /\n"
+        "     (select count(distinct MESIAC) from SUMAR.DB where OBRAT > 0)) as AVGOBRAT\n"
+        "  , ((select sum(ZISK) from SUMAR.DB) /\n"
+        "     (select count(distinct MESIAC) from SUMAR.DB where OBRAT > 0)) as AVGZISK\n"
+        "  , ((select sum(HMOTNOST) from SUMAR.DB) /\n"
+        "     (select count(distinct MESIAC) from SUMAR.DB where OBRAT > 0)) as AVGHMOTNOST\n"
+        "  , ((select sum(ZISK) from SUMAR.DB) / (select sum(OBRAT) from SUMAR.DB) * 100) as SZISKZOBRATU\n"
+        "from SUMAR.DB"));
+    literal.open();
+    TFSObraty window(*m_app);
+    Query& year = window.data().year();
+    EXPECT_NEAR(year.value(QStringLiteral("AVGOBRAT")).toDouble(), 80.5 / 2, 1e-9);
+    for (const char* field : {"SOBRAT", "SZISK", "SHMOTNOST", "AVGOBRAT", "AVGZISK", "AVGHMOTNOST", "SZISKZOBRATU"}) {
+        const QString name = QString::fromLatin1(field);
+        EXPECT_NEAR(year.value(name).toDouble(), literal.value(name).toDouble(), 1e-9) << field;
+    }
+    EXPECT_EQ(window.data().months().recordCount(), 4);
+}
+
+TEST_F(Turnover, EmptyYearOpensAndPrintsOnePage)
+{
+    TFSObraty window(*m_app);
+    MonthlyTurnoverData& d = window.data();
+    EXPECT_EQ(d.months().recordCount(), 0);
+    EXPECT_EQ(d.detailMonth(), 0);
+    for (const char* field : {"SOBRAT", "AVGOBRAT", "SZISKZOBRATU"})
+        EXPECT_TRUE(d.year().value(QString::fromLatin1(field)).isNull()) << field;
+    EXPECT_EQ(window.yearEdit(QStringLiteral("AVGOBRAT"))->text(), QString());
+
+    const QString file = path(QStringLiteral("empty.pdf"));
+    int pages = 0;
+    window.setReportSink([&](BandReport& report, DataSet& data) {
+        ASSERT_TRUE(report.writePdf(data, file));
+        pages = report.pageCount();
+    });
+    window.printYearly();
+    EXPECT_EQ(pages, 1);
+    const QString text = pdfText(file);
+    if (!text.isNull()) {
+        EXPECT_TRUE(text.contains(QStringLiteral("Ročný prehľad mesačných obratov")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Z roč.zisku")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Ročne")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Mesačne")));
+    }
+}
+
+TEST_F(Turnover, ReportButtonsShowThePreview)
+{
+    sale(1, 1, 10, 100, 10);
+    sale(2, 2, 20, 300, 30);
+    TFSObraty window(*m_app);
+    window.data().months().moveTo(1);
+    {
+        ModalCloser closer;
+        window.yearlyButton()->click();
+        EXPECT_EQ(closer.seen, QStringList{QStringLiteral("ReportPreview")});
+        EXPECT_EQ(closer.titles, QStringList{QStringLiteral("Mesačné obraty")});
+        EXPECT_EQ(closer.previewPages, QList<int>{1});
+    }
+    EXPECT_EQ(window.data().months().recNo(), 1);
+    window.tabs()->setCurrentIndex(1);
+    {
+        ModalCloser closer;
+        window.monthlyButton()->click();
+        EXPECT_EQ(closer.seen, QStringList{QStringLiteral("ReportPreview")});
+    }
+}
+
+TEST_F(Turnover, LayoutsKeptUnderSumObratyButNotTheOrder)
+{
+    sale(1, 1, 10, 100, 10);
+    sale(2, 2, 20, 300, 30);
+    using S = MonthlyTurnoverData;
+    QPointer<TFSObraty> first = new TFSObraty(*m_app);
+    first->resize(1100, 700);
+    first->show();
+    first->grid(S::Customers)->setColumnWidth(1, 321);
+    first->grid(S::Customers)->horizontalHeader()->moveSection(2, 0); // "Obrat" dragged to the front
+    first->grid(S::Goods)->horizontalHeader()->moveSection(0, 8);
+    first->grid(S::Months)->setColumnWidth(0, 77);
+    first->splitter()->setSizes({420, 680});
+    emit first->grid(S::Months)->orderRequested(QStringLiteral("SOBRAT"), true);
+    first->close(); // closing frees the window
+    QApplication::processEvents();
+    ASSERT_TRUE(first.isNull());
+    EXPECT_FALSE(Registry::readString(m_app->getFormsKey(QStringLiteral("SumObraty")), QStringLiteral("ZakazniciColumns")).isEmpty());
+
+    TFSObraty second(*m_app);
+    second.resize(1100, 700);
+    second.show();
+    QApplication::processEvents();
+    DataGrid* customers = second.grid(S::Customers);
+    EXPECT_EQ(customers->columnWidth(1), 321);
+    EXPECT_EQ(customers->horizontalHeader()->logicalIndex(0), 2);
+    EXPECT_EQ(customers->horizontalHeader()->logicalIndex(1), 0);
+    EXPECT_EQ(second.grid(S::Goods)->horizontalHeader()->visualIndex(0), 8);
+    EXPECT_EQ(second.grid(S::Months)->columnWidth(0), 77);
+    EXPECT_EQ(second.splitter()->sizes().value(0), 420);
+    // Each grid's order lasts as long as its window: a new one starts by month again.
+    EXPECT_EQ(second.data().sortField(S::Months), QStringLiteral("Mesiac"));
+    EXPECT_EQ(shown(second.grid(S::Months), QStringLiteral("NMESIAC")), (QStringList{QStringLiteral("január"), QStringLiteral("február")}));
+    EXPECT_TRUE(italic(second.grid(S::Months), 0));
+    EXPECT_FALSE(italic(second.grid(S::Months), 1));
 }
 
 TEST_F(Turnover, ChartChoiceAndPoints)
@@ -389,17 +523,7 @@ TEST_F(Reports, EmptyResultPrintsOnePage)
 
 TEST_F(Reports, VariablesAndLongListsBreakPages)
 {
-    {
-        Table cisel(databaseDir(), QStringLiteral("Cisel.db"));
-        cisel.open();
-        for (int i = 1; i <= 150; ++i) {
-            cisel.append();
-            cisel.setValue(QStringLiteral("DRUH"), 0);
-            cisel.setValue(QStringLiteral("KOD"), i);
-            cisel.setValue(QStringLiteral("NAZOV"), QStringLiteral("Skupina %1").arg(i));
-            cisel.post();
-        }
-    }
+    addGoodsGroups(databaseDir(), 150);
     Query many(databaseDir(), QStringLiteral("select KOD, NAZOV from Cisel.db where DRUH = 0 order by KOD"));
     many.open();
     many.moveTo(40);
