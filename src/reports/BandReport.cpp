@@ -54,6 +54,21 @@ void BandReport::setMarginsMm(double left, double top, double right, double bott
     m_margins[3] = bottom;
 }
 
+double BandReport::tableWidthMm() const
+{
+    double width = 0;
+    for (const Column& c : m_columns)
+        width += c.widthMm;
+    return width;
+}
+
+double BandReport::printableWidthMm() const
+{
+    const QSizeF page = m_pageSize.size(QPageSize::Millimeter);
+    const double paper = m_orientation == QPageLayout::Landscape ? page.height() : page.width();
+    return paper - m_margins[0] - m_margins[2];
+}
+
 BandReport::Column* BandReport::column(const QString& field)
 {
     for (Column& c : m_columns)

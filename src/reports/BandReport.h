@@ -88,6 +88,10 @@ public:
     void setPageFooter(const QList<TextLine>& lines) { m_footer = lines; }
     void setMarginsMm(double left, double top, double right, double bottom);
     void setColumns(const QList<Column>& columns) { m_columns = columns; }
+    // The width of the table (all columns) and the width between the left and right margins of
+    // the report's page; a table wider than that runs over the right margin.
+    double tableWidthMm() const;
+    double printableWidthMm() const;
     QList<Column>& columns() { return m_columns; }
     const QList<Column>& columns() const { return m_columns; }
     Column* column(const QString& field);

@@ -68,7 +68,7 @@ ReportPreview::ReportPreview(BandReport& report, DataSet& data, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(bar);
     layout->addWidget(m_view, 1);
-    resize(860, 980);
+    resize(980, 980);
     m_view->fitToWidth();
 }
 

@@ -19,9 +19,9 @@ Column weightColumn(const QString& field, double width = 26)
 {
     return {QStringLiteral("Hmotnosť\n[kg]"), field, width, weight2, Qt::AlignRight, true};
 }
-Column percentColumn(const QString& title, const QString& field)
+Column percentColumn(const QString& title, const QString& field, double width = 20)
 {
-    return {title, field, 20, ReportFormats::percent, Qt::AlignRight, false};
+    return {title, field, width, ReportFormats::percent, Qt::AlignRight, false};
 }
 Column textColumn(const QString& title, const QString& field, double width)
 {
@@ -65,12 +65,13 @@ MonthlyTurnoverReport::MonthlyTurnoverReport(MonthlyTurnoverData::Set which, Mon
 void MonthlyTurnoverReport::setYearly()
 {
     m_report.setTitle(QStringLiteral("Ročný prehľad mesačných obratov"), 13);
-    m_report.setColumns({textColumn(QStringLiteral("Mesiac"), QStringLiteral("NMESIAC"), 32),
-                         moneyColumn(QStringLiteral("Obrat"), QStringLiteral("SOBRAT"), 34),
-                         moneyColumn(QStringLiteral("Zisk"), QStringLiteral("SZISK"), 32),
-                         percentColumn(QStringLiteral("Zisk\nz obratu"), QStringLiteral("ZISKZOBRATU")),
-                         percentColumn(QStringLiteral("Z roč.zisku"), QStringLiteral("PODIELZISKU")),
-                         weightColumn(QStringLiteral("SHMOTNOST"), 34)});
+    // The columns fill the 190 mm between the margins.
+    m_report.setColumns({textColumn(QStringLiteral("Mesiac"), QStringLiteral("NMESIAC"), 34),
+                         moneyColumn(QStringLiteral("Obrat"), QStringLiteral("SOBRAT"), 38),
+                         moneyColumn(QStringLiteral("Zisk"), QStringLiteral("SZISK"), 36),
+                         percentColumn(QStringLiteral("Zisk\nz obratu"), QStringLiteral("ZISKZOBRATU"), 22),
+                         percentColumn(QStringLiteral("Z roč.zisku"), QStringLiteral("PODIELZISKU"), 24),
+                         weightColumn(QStringLiteral("SHMOTNOST"), 36)});
     MonthlyTurnoverData* d = &m_data;
     const auto yearValue = [d](const char* field, BandReport::Formatter format) {
         return [d, field, format](const ReportTotals&) {
@@ -116,16 +117,18 @@ void MonthlyTurnoverReport::setMonthly()
     const bool goods = m_which == MonthlyTurnoverData::Goods;
 
     m_report.setTitle(QString::fromUtf8(l.title), 13);
-    QList<Column> columns{textColumn(QString::fromUtf8(l.nameTitle), QString::fromLatin1(l.nameField), goods ? 52 : 64)};
+    // The columns fill the 190 mm between the margins; the goods report makes room for the
+    // quantity and the unit by narrower names and margins.
+    QList<Column> columns{textColumn(QString::fromUtf8(l.nameTitle), QString::fromLatin1(l.nameField), goods ? 50 : 64)};
     if (goods)
-        columns << Column{QStringLiteral("Množstvo"), QStringLiteral("MNOZSTVO"), 20, ReportFormats::wholeWithBlanks,
+        columns << Column{QStringLiteral("Množstvo"), QStringLiteral("MNOZSTVO"), 18, ReportFormats::wholeWithBlanks,
                           Qt::AlignRight, true}
                 << textColumn(QStringLiteral("M.j."), QStringLiteral("UNIT"), 10);
     columns << moneyColumn(QStringLiteral("Obrat"), turnover, goods ? 26 : 30)
             << moneyColumn(QStringLiteral("Zisk"), profit, goods ? 24 : 28)
-            << percentColumn(QStringLiteral("Zisk\nz obratu"), QStringLiteral("ZISKZOBRATU"))
+            << percentColumn(QStringLiteral("Zisk\nz obratu"), QStringLiteral("ZISKZOBRATU"), goods ? 18 : 20)
             << percentColumn(QStringLiteral("Podiel na\nmes.zisku"), QStringLiteral("PODIELMESZISKU"))
-            << weightColumn(weight, goods ? 18 : 26);
+            << weightColumn(weight, goods ? 24 : 28);
     m_report.setColumns(columns);
 
     MonthlyTurnoverData* d = &m_data;

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -143,9 +144,14 @@ TFSObraty::TFSObraty(TRukApplication& app, QWidget* parent) : QWidget(parent), m
         placement.restoreGrid(m_grids[i], name);
         restoreColumnOrder(m_grids[i], Registry::readString(app.getFormsKey(kStorage), name + QStringLiteral("Order")));
     }
-    const int leftWidth = Registry::value(app.getFormsKey(kStorage), QStringLiteral("LeftPanelWidth"), 0).toInt();
-    if (leftWidth > 0)
-        m_splitter->setSizes({leftWidth, std::max(100, width() - leftWidth)});
+    // Without a stored width the left panel shows every column of the months grid.
+    int leftWidth = Registry::value(app.getFormsKey(kStorage), QStringLiteral("LeftPanelWidth"), 0).toInt();
+    if (leftWidth <= 0) {
+        const DataGrid* months = m_grids[MonthlyTurnoverData::Months];
+        leftWidth = months->horizontalHeader()->length() + months->verticalHeader()->sizeHint().width() +
+                    2 * months->frameWidth() + months->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    }
+    m_splitter->setSizes({leftWidth, std::max(100, width() - leftWidth)});
 }
 
 TFSObraty::~TFSObraty()

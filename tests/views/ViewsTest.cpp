@@ -471,6 +471,34 @@ protected:
     }
 };
 
+TEST_F(Reports, EveryTableFitsBetweenTheMargins)
+{
+    Query none(path(QString()), QStringLiteral("select 1 as X where 0"));
+    none.open();
+    std::vector<std::unique_ptr<SummaryReport>> reports;
+    reports.push_back(std::make_unique<TrptTovDet>(none));
+    reports.push_back(std::make_unique<TrptMntSum>(none));
+    reports.push_back(std::make_unique<TrptWklSum>(none));
+    reports.push_back(std::make_unique<TrptTovSum>(none));
+    reports.push_back(std::make_unique<TrptTskSum>(none));
+    reports.push_back(std::make_unique<TrptZakSum>(none));
+    reports.push_back(std::make_unique<TrptZskSum>(none));
+    reports.push_back(std::make_unique<TrptSkTov>(none));
+    for (const auto& r : reports)
+        EXPECT_LE(r->report().tableWidthMm(), r->report().printableWidthMm()) << r->report().title().toStdString();
+
+    writeIni(QStringLiteral("[System]\nDatabase=Vaxol\n[Vaxol]\nYear=2024\nStockID=1\n"));
+    auto app = makeApp();
+    app->openYear(QStringLiteral("Vaxol"), QStringLiteral("2024"), QStringLiteral("1"));
+    MonthlyTurnoverData data(app->getStockPath(), app->databasePath());
+    data.open();
+    for (int set = 0; set < MonthlyTurnoverData::SetCount; ++set) {
+        MonthlyTurnoverReport report(MonthlyTurnoverData::Set(set), data, *app);
+        EXPECT_LE(report.report().tableWidthMm(), report.report().printableWidthMm()) << set;
+        EXPECT_GE(report.report().tableWidthMm(), report.report().printableWidthMm() - 1) << set; // and fill it
+    }
+}
+
 TEST_F(Reports, WeeklyAveragesOverPrintedRows)
 {
     Query weeks(path(QString()), QStringLiteral("select 1 as WEEK, '2024-01-01' as WEEKSTART, 3.0 as HMOTNOST, 100.0 as OBRAT, 10.0 as ZISK "
