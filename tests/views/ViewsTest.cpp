@@ -519,6 +519,33 @@ TEST_F(Reports, WeeklyAveragesOverPrintedRows)
     }
 }
 
+TEST_F(Reports, MovementListDatesAsDayMonthAndTwoDigitYear)
+{
+    {
+        Table visits(databaseDir(), QStringLiteral("Navstevy.db"));
+        visits.open();
+        const QDate dates[] = {QDate(2024, 3, 5), QDate(2009, 12, 31)};
+        for (int i = 0; i < 2; ++i) {
+            visits.append();
+            visits.setValue(QStringLiteral("INTFIRMA"), 1);
+            visits.setValue(QStringLiteral("INTCIS"), i + 1);
+            visits.setValue(QStringLiteral("DATUM"), dates[i]);
+            visits.post();
+        }
+    }
+    Query moves(databaseDir(), QStringLiteral("select 'Voda' as TOVAR, 12.5 as CENA, DATUM, 'Alfa' as FIRMA, 2.0 as MNOZSTVO, "
+                                              "1.5 as VAHA, 3.0 as ZISK from Navstevy.db order by INTCIS"));
+    moves.open();
+    TrptTovDet report(moves);
+    report.setTexts(QStringLiteral("Všetky pohyby"), QStringLiteral("2024"));
+    const QString text = render(report);
+    if (text.isNull())
+        GTEST_SKIP() << "pdftotext is missing";
+    EXPECT_TRUE(text.contains(QStringLiteral("05.03.24")));
+    EXPECT_TRUE(text.contains(QStringLiteral("31.12.09")));
+    EXPECT_FALSE(text.contains(QStringLiteral("2009")));
+}
+
 TEST_F(Reports, UntickedProfitPrintsNothingOfIt)
 {
     Query months(path(QString()), QStringLiteral("select 1 as MESIAC, 'január' as NMESIAC, 3.0 as HMOTNOST, 100.0 as OBRAT, 77.0 as ZISK"));
