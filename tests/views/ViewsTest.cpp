@@ -6,6 +6,7 @@
 #include "controls/DataSetModel.h"
 #include "controls/DisplayFormat.h"
 #include "app/Registry.h"
+#include "app/TVaxolException.h"
 #include "engine/Query.h"
 #include "engine/Table.h"
 #include "engine/TableFile.h"
@@ -301,6 +302,36 @@ TEST_F(Turnover, YearTotalsAsTheStatementThatReadsSumarOncePerTotal)
         EXPECT_NEAR(year.value(name).toDouble(), literal.value(name).toDouble(), 1e-9) << field;
     }
     EXPECT_EQ(window.data().months().recordCount(), 4);
+}
+
+TEST_F(Turnover, SubqueryFilesAreWrittenAndAFailedWriteStopsTheWindow)
+{
+    const QDir dir(stock());
+    const auto read = [&](const char* name) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    {
+        QFile stale(dir.filePath(QStringLiteral("SubqObratySumMes.sql")));
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("select 1 as MESIAC from SUMAR.DB");
+    }
+    { TFSObraty window(*m_app); }
+    EXPECT_TRUE(read("SubqObratySumMes.sql").endsWith(QStringLiteral("from SUMAR.DB s1\r\ngroup by s1.MESIAC\r\n")));
+    EXPECT_TRUE(read("SubqObratySumTovSkup.sql").contains(QStringLiteral(" from SUMTOVAR.DB a, TovSkup.db b \r\n")));
+    EXPECT_TRUE(read("SubqObratySumZakSkup.sql")
+                    .contains(QStringLiteral(" from SUMZAKAZ.DB a, \"") + QDir::toNativeSeparators(m_app->databasePath()) +
+                              QStringLiteral("ZakSkup.db\" b \r\n")));
+
+    // A folder where a file should go: the window is not made and the message names the file.
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("SubqObratySumTovSkup.sql"))));
+    ASSERT_TRUE(dir.mkdir(QStringLiteral("SubqObratySumTovSkup.sql")));
+    try {
+        TFSObraty window(*m_app);
+        ADD_FAILURE() << "the window opened";
+    } catch (const TVaxolException& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("SubqObratySumTovSkup.sql"))) << e.message().toStdString();
+    }
 }
 
 TEST_F(Turnover, EmptyYearOpensAndPrintsOnePage)
