@@ -18,6 +18,9 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_model(new DataSetMod
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::headerClicked);
+    // A reset (new columns, a re-opened data set) clears the view's current row: the data set's
+    // current record is shown as selected again.
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::followDataSet);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
         if (m_frozen && section < m_frozenCount) {
             m_frozen->setColumnWidth(section, size);
@@ -72,7 +75,12 @@ void DataGrid::followDataSet()
         return;
     m_following = true;
     const int column = currentIndex().isValid() ? currentIndex().column() : 0;
-    setCurrentIndex(m_model->index(row, column));
+    const QModelIndex index = m_model->index(row, column);
+    // In a grid of ticks (several rows selected) following the data set must not tick or untick.
+    if (selectionMode() == QAbstractItemView::SingleSelection)
+        setCurrentIndex(index);
+    else
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     m_following = false;
 }
 

@@ -143,6 +143,9 @@ TEST_F(Controls, GridFollowsTheDataSetAndAsksForOrder)
     grid.setColumns(cislaColumns());
     grid.setFrozenColumns(1);
     grid.show();
+    // The current record is selected from the start, also after the columns were set.
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+    EXPECT_TRUE(grid.selectionModel()->isRowSelected(0, {}));
     t.moveTo(3);
     EXPECT_EQ(grid.currentIndex().row(), 3);
     grid.setCurrentIndex(grid.model()->index(5, 2));
