@@ -9,6 +9,7 @@
 #include "engine/Query.h"
 #include "engine/Table.h"
 #include "engine/TableAppender.h"
+#include "engine/FieldValues.h"
 #include "engine/TableFile.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 namespace {
@@ -144,14 +146,62 @@ double appendThroughAppender(const QString& dir, int rows)
     return seconds;
 }
 
+// The same rows written with SQLite's own C interface alone (typed binds, one transaction, the
+// secondary indexes built after the rows in small sorted runs): the floor for any engine on
+// SQLite, measured in the same run because this machine's speed varies from minute to minute.
+double appendThroughSqlite(const QString& dir, int rows)
+{
+    const QString path = createMovements(dir);
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY; BEGIN; DROP INDEX \"INTTOVAR\"; "
+                 "DROP INDEX \"INTFIRMA\"; DROP INDEX \"DATUM\"",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO POHYBY (INTCIS, INTTOVAR, INTFIRMA, DATUM, MNOZSTVO, Unitprice, CENA, PROFIT, VAHA) "
+                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+                       -1, &st, nullptr);
+    MovementSource m;
+    for (int i = 1; i <= rows; ++i) {
+        m.next(i);
+        const QByteArray date = FieldValues::isoDate(m.date).toLatin1();
+        sqlite3_bind_int64(st, 1, i);
+        sqlite3_bind_int64(st, 2, m.goods);
+        sqlite3_bind_int64(st, 3, m.firm);
+        sqlite3_bind_text(st, 4, date.constData(), int(date.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_double(st, 5, m.amount);
+        sqlite3_bind_double(st, 6, m.price);
+        sqlite3_bind_double(st, 7, m.amount * m.price);
+        sqlite3_bind_double(st, 8, m.amount * m.price * 0.15);
+        sqlite3_bind_double(st, 9, m.amount * 1.5);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    const double rowsSeconds = double(timer.nsecsElapsed()) / 1e9;
+    sqlite3_exec(db,
+                 "PRAGMA temp_store=FILE; PRAGMA cache_size=-2000; CREATE INDEX \"INTTOVAR\" ON POHYBY (INTTOVAR); "
+                 "CREATE INDEX \"INTFIRMA\" ON POHYBY (INTFIRMA); CREATE INDEX \"DATUM\" ON POHYBY (DATUM); COMMIT",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    printPhases(rowsSeconds, seconds);
+    return seconds;
+}
+
 template <typename Append>
-void measureAppend(const char* how, const QString& dir, int rows, Append append)
+double measureAppend(const char* how, const QString& dir, int rows, Append append)
 {
     const double cpuBefore = cpuSeconds();
     const double seconds = append(dir, rows);
     const double cpu = cpuSeconds() - cpuBefore;
     std::printf("append %d POHYBY rows %s: %.2f s, %.0f rows/s (CPU %.2f s, %.0f rows per CPU second)\n", rows, how,
                 seconds, rows / seconds, cpu, rows / cpu);
+    return seconds;
 }
 
 } // namespace
@@ -179,8 +229,10 @@ int main(int argc, char** argv)
     if (dir.isEmpty())
         dir = temp.path();
 
-    measureAppend("through the table data set in one batch", dir, rows, appendThroughTable);
-    measureAppend("through the bulk appender in one operation", dir, rows, appendThroughAppender);
+    const double table = measureAppend("through the table data set in one batch", dir, rows, appendThroughTable);
+    const double appender = measureAppend("through the bulk appender in one operation", dir, rows, appendThroughAppender);
+    const double plain = measureAppend("with the plain SQLite C interface", dir, rows, appendThroughSqlite);
+    std::printf("speed against plain SQLite: table data set %.2f, bulk appender %.2f\n", plain / table, plain / appender);
 
     QElapsedTimer timer;
     timer.start();
