@@ -94,24 +94,82 @@ void weigh(Weights& out, Next next)
     }
 }
 
-void weighUtf8(Weights& out, const char* s, int len)
+// The weights of UTF-8 text one by one ("ch" is one weight), for comparisons that can stop at
+// the first differing letter.
+class Utf8Weights
 {
-    int i = 0;
-    weigh(out, [&]() -> char32_t {
-        if (i >= len)
-            return 0xFFFFFFFF;
-        const auto b = static_cast<unsigned char>(s[i]);
+public:
+    Utf8Weights(const char* s, int len) : m_s(s), m_len(len) {}
+
+    bool next(Weight& w)
+    {
+        char32_t c = m_hasPending ? m_pending : decode();
+        m_hasPending = false;
+        if (c == End)
+            return false;
+        if (c == 'c' || c == 'C') {
+            const char32_t following = decode();
+            if (following == 'h' || following == 'H') {
+                w = {ChPrimary, 0, quint8(c == 'C' ? 1 : 0)};
+                return true;
+            }
+            m_pending = following;
+            m_hasPending = true;
+        }
+        w = table().weight(c);
+        return true;
+    }
+
+private:
+    static constexpr char32_t End = 0xFFFFFFFF;
+
+    char32_t decode()
+    {
+        if (m_i >= m_len)
+            return End;
+        const auto b = static_cast<unsigned char>(m_s[m_i]);
         if (b < 0x80) {
-            ++i;
+            ++m_i;
             return b;
         }
-        int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+        const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
         char32_t c = extra == 3 ? (b & 0x07) : extra == 2 ? (b & 0x0F) : (b & 0x1F);
-        ++i;
-        for (int k = 0; k < extra && i < len; ++k, ++i)
-            c = (c << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+        ++m_i;
+        for (int k = 0; k < extra && m_i < m_len; ++k, ++m_i)
+            c = (c << 6) | (static_cast<unsigned char>(m_s[m_i]) & 0x3F);
         return c;
-    });
+    }
+
+    const char* m_s;
+    int m_len;
+    int m_i = 0;
+    char32_t m_pending = 0;
+    bool m_hasPending = false;
+};
+
+void weighUtf8(Weights& out, const char* s, int len)
+{
+    Utf8Weights weights(s, len);
+    Weight w;
+    while (weights.next(w))
+        out.append(w);
+}
+
+// The primary weights compared letter by letter: most texts differ early, and then the whole
+// weighing of both is not needed. Returns 0 when the primary weights are all equal and of the
+// same count (secondary and tertiary weights decide then).
+int comparePrimaryUtf8(const char* a, int lenA, const char* b, int lenB)
+{
+    Utf8Weights wa(a, lenA), wb(b, lenB);
+    Weight x, y;
+    for (;;) {
+        const bool hasA = wa.next(x);
+        const bool hasB = wb.next(y);
+        if (!hasA || !hasB)
+            return hasA == hasB ? 0 : (hasA ? 1 : -1);
+        if (x.primary != y.primary)
+            return x.primary < y.primary ? -1 : 1;
+    }
 }
 
 void weighString(Weights& out, const QString& s)
@@ -156,6 +214,10 @@ int SlovakCollation::compare(const QString& a, const QString& b)
 
 int SlovakCollation::compareUtf8(const char* a, int lenA, const char* b, int lenB)
 {
+    if (lenA == lenB && std::memcmp(a, b, size_t(lenA)) == 0)
+        return 0;
+    if (const int primary = comparePrimaryUtf8(a, lenA, b, lenB))
+        return primary;
     Weights wa, wb;
     weighUtf8(wa, a, lenA);
     weighUtf8(wb, b, lenB);

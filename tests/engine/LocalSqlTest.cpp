@@ -226,6 +226,32 @@ TEST(SlovakCollation, OrdersLikeASlovakDictionary)
     EXPECT_LT(SlovakCollation::compare(QStringLiteral("1"), QStringLiteral("a")), 0);
 }
 
+TEST(SlovakCollation, StoredTextComparesLikeProgramText)
+{
+    // SQLite hands the collation UTF-8 and stops at the first differing letter; the program's
+    // comparison weighs whole strings. Both must agree on every pair, "ch" and accents included.
+    const QString letters = QStringLiteral("cChHaáäAÁsšŠz 1");
+    quint32 seed = 7;
+    const auto word = [&] {
+        QString w;
+        seed = seed * 1103515245u + 12345u;
+        const int length = int(seed >> 28) % 5;
+        for (int i = 0; i < length; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            w += letters.at(int((seed >> 16) % quint32(letters.size())));
+        }
+        return w;
+    };
+    const auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (int i = 0; i < 20000; ++i) {
+        const QString a = word(), b = word();
+        const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+        ASSERT_EQ(sign(SlovakCollation::compareUtf8(ua.constData(), int(ua.size()), ub.constData(), int(ub.size()))),
+                  sign(SlovakCollation::compare(a, b)))
+            << a.toStdString() << " / " << b.toStdString();
+    }
+}
+
 } // namespace
 
 TEST(LocalSql, OrderLineIsReplaced)
