@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include <stdexcept>
 
@@ -135,6 +136,8 @@ public:
     QStringList dataSetNames() const;
 
 private:
+    bool runStep(const char* name, const QString& failure, const std::function<void()>& step);
+
     enum class Place { Transfer, StockYear, Database };
     struct Bound
     {

@@ -246,12 +246,26 @@ bool TDMY::updateStockItems()
 
 // ---- conversion ----
 
+// Runs one step of the conversion; its failure is shown with the step's own message and ends
+// the conversion (false), without ending the command.
+bool TDMY::runStep(const char* name, const QString& failure, const std::function<void()>& step)
+{
+    try {
+        StepTimer timing(name);
+        step();
+        return true;
+    } catch (const std::runtime_error&) {
+        showError(failure);
+        return false;
+    }
+}
+
 bool TDMY::convertTransferTables()
 {
     bool transferOk = true;
     Progress& progress = Progress::current();
-    progress.start(QStringLiteral("Aktualizácia databázových tabuliek"), QStringLiteral("Otváranie a úprava tabuliek ..."),
-                   1, 8);
+    progress.start(QStringLiteral("Aktualizácia databázových tabuliek"),
+                   QStringLiteral("Otváranie a úprava tabuliek ..."), 1, 8);
     try {
         std::optional<StepTimer> preparing(std::in_place, "PrepareTransferTables");
         // The store-and-year folder of an older installation may lack the movements table.
@@ -321,13 +335,8 @@ bool TDMY::convertTransferTables()
         preparing.reset();
 
         progress.setText(QStringLiteral("Prebieha aktualizácia tabuľky zákazníkov ..."));
-        try {
-            StepTimer timing("UpdateCustomers");
-            updateCustomers();
-        } catch (const std::runtime_error&) {
-            showError(QStringLiteral("Chyba pri aktualizácii tabuľky zákazníkov!"));
-            transferOk = false;
-        }
+        transferOk = runStep("UpdateCustomers", QStringLiteral("Chyba pri aktualizácii tabuľky zákazníkov!"),
+                             [this] { updateCustomers(); });
         progress.step();
 
         if (transferOk) {
@@ -338,13 +347,8 @@ bool TDMY::convertTransferTables()
             progress.setMaximum(storeCards + 1);
             progress.setPosition(0);
             progress.setText(QStringLiteral("Prebieha aktualizácia tabuľky tovarov ..."));
-            try {
-                StepTimer timing("UpdateGoods");
-                updateGoods();
-            } catch (const std::runtime_error&) {
-                showError(QStringLiteral("Chyba pri aktualizácii tabuľky tovarov!"));
-                transferOk = false;
-            }
+            transferOk = runStep("UpdateGoods", QStringLiteral("Chyba pri aktualizácii tabuľky tovarov!"),
+                                 [this] { updateGoods(); });
             progress.step();
         }
 
@@ -352,13 +356,8 @@ bool TDMY::convertTransferTables()
             progress.setText(QStringLiteral("Prebieha tvorba prevodovej tabuľky ..."));
             progress.setMaximum(6);
             progress.setPosition(0);
-            try {
-                StepTimer timing("BuildUnitRatios");
-                buildUnitRatios();
-            } catch (const std::runtime_error&) {
-                showError(QStringLiteral("Chyba pri vytváraní prevodovej tabuľky!"));
-                transferOk = false;
-            }
+            transferOk = runStep("BuildUnitRatios", QStringLiteral("Chyba pri vytváraní prevodovej tabuľky!"),
+                                 [this] { buildUnitRatios(); });
             progress.step();
         }
 
@@ -373,13 +372,8 @@ bool TDMY::convertTransferTables()
             progress.setText(QStringLiteral("Prebieha aktualizácia tabuľky pohybov ..."));
             progress.setMaximum(headerCount + 1);
             progress.setPosition(0);
-            try {
-                StepTimer timing("TransferMovements");
-                transferMovements();
-            } catch (const std::runtime_error&) {
-                showError(QStringLiteral("Chyba pri aktualizácii tabuľky pohybov!"));
-                transferOk = false;
-            }
+            transferOk = runStep("TransferMovements", QStringLiteral("Chyba pri aktualizácii tabuľky pohybov!"),
+                                 [this] { transferMovements(); });
             progress.step();
         }
     } catch (...) {
@@ -408,9 +402,9 @@ void TDMY::updateCustomers()
     Batch customersBatch(customers);
     Batch firmsBatch(firms);
 
-    static const char* const sameNamed[] = {"NAME",       "ICO",        "SUBJECT",    "STREET",   "CITY",
-                                            "ZIPCODE",    "FAX",        "BOSS_FNAME", "BOSS_LNAME", "BOSS_TITUL",
-                                            "REGISTER",   "SHORTNAME",  "VATPAYER",   "COUNTRY",  "DIC"};
+    static const char* const sameNamed[] = {"NAME",     "ICO",       "SUBJECT",    "STREET",     "CITY",
+                                            "ZIPCODE",  "FAX",       "BOSS_FNAME", "BOSS_LNAME", "BOSS_TITUL",
+                                            "REGISTER", "SHORTNAME", "VATPAYER",   "COUNTRY",    "DIC"};
     for (source.first(); !source.eof(); source.next()) {
         const QString number = source.field(QStringLiteral("INTFIRMA")).asString().trimmed();
         if (number.isEmpty())
@@ -483,8 +477,8 @@ void TDMY::updateGoods()
             continue;
         progress.step();
         const qint64 k = keyNumber(ref, "REF");
-        const bool followed = items.locate(QStringLiteral("IDCIS"), k) &&
-                              items.field(QStringLiteral("ZAUJEM")).asString() == Yes;
+        const bool followed =
+            items.locate(QStringLiteral("IDCIS"), k) && items.field(QStringLiteral("ZAUJEM")).asString() == Yes;
         if (followed) {
             if (goods.locate(QStringLiteral("REF"), k)) {
                 goods.edit();
@@ -600,7 +594,8 @@ void TDMY::buildUnitRatios()
                                  ratios.field(QStringLiteral("KOEFICIENT")).asString() + QStringLiteral(" ") + unit +
                                  QStringLiteral("     ") + QStringLiteral("Nový pomer:  1 ") + item.unit +
                                  QStringLiteral(" = ") + QString::number(ratio, 'g', QLocale::FloatingPointShortest) +
-                                 QStringLiteral(" ") + unit + crlf + crlf + QStringLiteral("Prepísať aktuálny pomer novým?");
+                                 QStringLiteral(" ") + unit + crlf + crlf +
+                                 QStringLiteral("Prepísať aktuálny pomer novým?");
             const QString caption = QStringLiteral("Karta: ") +
                                     QString(shortName).remove(QRegularExpression(QStringLiteral("^\\s+"))) +
                                     QStringLiteral("  ") + item.fullName;
@@ -661,15 +656,15 @@ void TDMY::updateGoodsGroups()
         insert.execSql();
     }
 
-    Query add(transferDir,
-              QStringLiteral(" insert into \"%1\" (INTTOVAR, SKUPINA) \n"
-                             "    select cast( CRD.REF as integer ), cast(CIS.KOD as integer) \n"
-                             "    from \"%2\" CRD \n      inner join \"%3\" GRP \n"
-                             "        on (upper(GRP.SHORTNAME) = upper(CRD.GROUPSN)) \n"
-                             "      inner join \"%4\" CIS \n        on upper(CIS.NAZOV) = upper(GRP.FULLNAME) ")
-                  .arg(fileRef(stockDir, QStringLiteral("TOVSKUP.DB")), fileRef(transferDir, QStringLiteral("YTOVARY.DBF")),
-                       fileRef(transferDir, QStringLiteral("YGROUP.DBF")),
-                       fileRef(databaseDir, QStringLiteral("CISEL.DB"))));
+    Query add(
+        transferDir,
+        QStringLiteral(" insert into \"%1\" (INTTOVAR, SKUPINA) \n"
+                       "    select cast( CRD.REF as integer ), cast(CIS.KOD as integer) \n"
+                       "    from \"%2\" CRD \n      inner join \"%3\" GRP \n"
+                       "        on (upper(GRP.SHORTNAME) = upper(CRD.GROUPSN)) \n"
+                       "      inner join \"%4\" CIS \n        on upper(CIS.NAZOV) = upper(GRP.FULLNAME) ")
+            .arg(fileRef(stockDir, QStringLiteral("TOVSKUP.DB")), fileRef(transferDir, QStringLiteral("YTOVARY.DBF")),
+                 fileRef(transferDir, QStringLiteral("YGROUP.DBF")), fileRef(databaseDir, QStringLiteral("CISEL.DB"))));
     add.execSql();
 }
 
