@@ -275,11 +275,9 @@ FieldDefs Table::doOpen()
             openDbf();
         } else {
             m_db = std::make_unique<SqliteDb>(m_path, m_readOnly);
-            m_table = SqliteDb::quoteName(TableFile::innerTableName(*m_db, m_path));
-            m_defs.clear();
-            SqlStatement info = m_db->prepare(QStringLiteral("PRAGMA table_info(%1)").arg(m_table));
-            while (info.step())
-                m_defs << FieldValues::fromDeclaredType(info.text(1), info.text(2));
+            const QString inner = TableFile::innerTableName(*m_db, m_path);
+            m_table = SqliteDb::quoteName(inner);
+            m_defs = TableFile::fieldDefs(*m_db, inner);
         }
         m_filterSql = (!m_filtered || m_filter.trimmed().isEmpty()) ? QString() : translateFilter(m_filter);
         QStringList cols;

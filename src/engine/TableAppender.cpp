@@ -24,15 +24,13 @@ TableAppender::TableAppender(const QString& directory, const QString& tableName)
     m_locked = true;
     try {
         m_db = std::make_unique<SqliteDb>(m_path);
-        const QString table = SqliteDb::quoteName(TableFile::innerTableName(*m_db, m_path));
+        const QString inner = TableFile::innerTableName(*m_db, m_path);
+        const QString table = SqliteDb::quoteName(inner);
+        m_defs = TableFile::fieldDefs(*m_db, inner);
         QStringList cols, marks;
-        {
-            SqlStatement info = m_db->prepare(QStringLiteral("PRAGMA table_info(%1)").arg(table));
-            while (info.step()) {
-                m_defs << FieldValues::fromDeclaredType(info.text(1), info.text(2));
-                cols << SqliteDb::quoteName(m_defs.last().name);
-                marks << QStringLiteral("?%1").arg(m_defs.size());
-            }
+        for (int i = 0; i < m_defs.size(); ++i) {
+            cols << SqliteDb::quoteName(m_defs[i].name);
+            marks << QStringLiteral("?%1").arg(i + 1);
         }
         m_insert = std::make_unique<SqlStatement>(m_db->prepare(
             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))));

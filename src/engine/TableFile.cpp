@@ -130,6 +130,15 @@ void TableFile::create(const QString& path, const TableDef& def)
     }
 }
 
+FieldDefs TableFile::fieldDefs(SqliteDb& db, const QString& table)
+{
+    FieldDefs fields;
+    SqlStatement info = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(SqliteDb::quoteName(table)));
+    while (info.step())
+        fields << FieldValues::fromDeclaredType(info.text(1), info.text(2));
+    return fields;
+}
+
 TableDef TableFile::readDef(const QString& path)
 {
     requireExists(path);
@@ -143,9 +152,7 @@ TableDef TableFile::readDef(const QString& path)
     }
     SqliteDb db(path, true);
     def.name = innerTableName(db, path);
-    SqlStatement info = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(SqliteDb::quoteName(def.name)));
-    while (info.step())
-        def.fields << FieldValues::fromDeclaredType(info.text(1), info.text(2));
+    def.fields = fieldDefs(db, def.name);
     const QList<IndexDef> list = indexes(path);
     for (const IndexDef& index : list) {
         if (index.isPrimary())

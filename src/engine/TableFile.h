@@ -44,6 +44,8 @@ public:
 
     // For .db files: the name of the one table inside.
     static QString innerTableName(SqliteDb& db, const QString& path);
+    // For .db files: the fields of a table of an open connection, in their order.
+    static FieldDefs fieldDefs(SqliteDb& db, const QString& table);
 
     // Fails with a clear message when the file does not exist.
     static void requireExists(const QString& path);
