@@ -6,6 +6,7 @@
 //   summary_bench [--rows N]     (default 1,000,000)
 //   summary_bench --movements .../STOCKS/12/Pohyby.db
 
+#include "../common/BenchMovements.h"
 #include "app/Aliases.h"
 #include "app/TRukApplication.h"
 #include "data/NewDatabase.h"
@@ -25,33 +26,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-void fillMovements(const QString& stockPath, int rows, int year)
-{
-    Table t(stockPath, QStringLiteral("Pohyby.db"));
-    t.open();
-    t.disableControls();
-    t.beginBatch();
-    const QDate start(year, 1, 1);
-    quint32 seed = 4242;
-    for (int i = 1; i <= rows; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        const double amount = double((seed >> 8) % 40 + 1);
-        const double price = double((seed >> 4) % 5000) / 100.0;
-        t.append();
-        t.setFieldValue(0, i);
-        t.setFieldValue(1, int(seed % 3000) + 1);
-        t.setFieldValue(2, int((seed >> 12) % 800) + 1);
-        t.setFieldValue(3, start.addDays(int((seed >> 16) % 366)));
-        t.setFieldValue(4, amount);
-        t.setFieldValue(5, amount * price);
-        t.setFieldValue(6, amount * price * 0.2);
-        t.setFieldValue(7, price);
-        t.setFieldValue(8, amount * 0.75);
-        t.post();
-    }
-    t.commitBatch();
-}
 
 // The same work in plain SQL for the sqlite3 shell: one grouped query and insert per month and
 // week into SUMAR/WKLSUMAR, then the goods and customer tables from those.
@@ -142,7 +116,7 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     timer.start();
     if (movements.isEmpty()) {
-        fillMovements(app.getStockPath(), rows, 2024);
+        fillBenchMovements(app.getStockPath(), rows, 2024);
         std::printf("movements written: %d in %.2f s\n", rows, double(timer.nsecsElapsed()) / 1e9);
     } else {
         const QString own = QDir(app.getStockPath()).filePath(QStringLiteral("Pohyby.db"));

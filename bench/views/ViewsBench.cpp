@@ -10,6 +10,7 @@
 //     --runs  openings to time (default 3)
 //     --pdf   also write the yearly and the monthly customer report of March there
 
+#include "../common/BenchMovements.h"
 #include "app/Aliases.h"
 #include "app/TRukApplication.h"
 #include "data/NewDatabase.h"
@@ -44,26 +45,6 @@ void fill(const QString& dir, const QString& file, int rows, const std::function
         t.post();
     }
     t.commitBatch();
-}
-
-void fillMovements(const QString& stockPath, int rows, int year)
-{
-    const QDate start(year, 1, 1);
-    quint32 seed = 4242;
-    fill(stockPath, QStringLiteral("Pohyby.db"), rows, [&](Table& t, int i) {
-        seed = seed * 1103515245u + 12345u;
-        const double amount = double((seed >> 8) % 40 + 1);
-        const double price = double((seed >> 4) % 5000) / 100.0;
-        t.setFieldValue(0, i);
-        t.setFieldValue(1, int(seed % 3000) + 1);
-        t.setFieldValue(2, int((seed >> 12) % 800) + 1);
-        t.setFieldValue(3, start.addDays(int((seed >> 16) % 366)));
-        t.setFieldValue(4, amount);
-        t.setFieldValue(5, amount * price);
-        t.setFieldValue(6, amount * price * 0.2);
-        t.setFieldValue(7, price);
-        t.setFieldValue(8, amount * 0.75);
-    });
 }
 
 void fillMasterData(const TRukApplication& app)
@@ -130,7 +111,7 @@ QString buildInstallation(const QDir& root, int rows)
     QElapsedTimer timer;
     timer.start();
     fillMasterData(app);
-    fillMovements(app.getStockPath(), rows, 2024);
+    fillBenchMovements(app.getStockPath(), rows, 2024);
     TDBA(app).buildSummaries();
     std::printf("store with %d movements and its summaries built in %.1f s\n", rows, ms(timer) / 1000);
     return ini.fileName();
