@@ -4,10 +4,42 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+
+// A flat gauge: a navy bar on silver without a border, its percentage centred, white where it
+// lies over the bar and navy where it lies beside it, so that it reads at every position.
+class FlatGauge : public QProgressBar
+{
+public:
+    using QProgressBar::QProgressBar;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const QColor bar(Qt::darkBlue);
+        const QColor back(0xC0, 0xC0, 0xC0);
+        QPainter painter(this);
+        const QRect all = rect();
+        const int span = maximum() - minimum();
+        const int filled = span > 0 ? int(qint64(all.width()) * (value() - minimum()) / span) : 0;
+        const QRect done(all.left(), all.top(), filled, all.height());
+        painter.fillRect(all, back);
+        painter.fillRect(done, bar);
+        painter.setPen(bar);
+        painter.drawText(all, Qt::AlignCenter, text());
+        painter.setClipRect(done);
+        painter.setPen(Qt::white);
+        painter.drawText(all, Qt::AlignCenter, text());
+    }
+};
+
+} // namespace
 
 TfrmUpgMain::TfrmUpgMain(TVaxolUpg& upgrade, QWidget* parent) : QWidget(parent), m_upgrade(upgrade)
 {
@@ -22,14 +54,12 @@ TfrmUpgMain::TfrmUpgMain(TVaxolUpg& upgrade, QWidget* parent) : QWidget(parent),
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setFrameShape(QFrame::StyledPanel);
-    m_gauge = new QProgressBar(panel);
+    m_gauge = new FlatGauge(panel);
     m_gauge->setObjectName(QStringLiteral("ReindGauge"));
     m_gauge->setRange(0, TVaxolUpg::GaugeMaximum);
     m_gauge->setValue(0);
     m_gauge->setFormat(QStringLiteral("%p %"));
-    m_gauge->setAlignment(Qt::AlignCenter);
-    m_gauge->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: silver; color: white; }"
-                                          "QProgressBar::chunk { background: navy; }"));
+    m_gauge->setMinimumHeight(22);
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(4, 4, 4, 4);
     panelLayout->addWidget(m_gauge);
