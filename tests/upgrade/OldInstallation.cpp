@@ -105,7 +105,7 @@ OldInstallation::OldInstallation()
     const QString sample = db(QStringLiteral("SAMPLE/STOCK/"));
     dropField(sample + QStringLiteral("Pohyby.db"), QStringLiteral("VAHA"));
     for (const QString& store :
-         {QStringLiteral("2024/STOCKS/1/"), QStringLiteral("2024/STOCKS/2/"), QStringLiteral("2024a/STOCKS/1/")})
+         {QStringLiteral("2024/STOCKS/1/"), QStringLiteral("2024/STOCKS/2\"/"), QStringLiteral("2024a/STOCKS/1/")})
         copyFolder(sample, db(store));
     fillMovements(db(QStringLiteral("2024/STOCKS/1/")), 1);
     fillMovements(db(QStringLiteral("2024a/STOCKS/1/")), 1);
@@ -177,7 +177,7 @@ QList<QVariantMap> OldInstallation::rows(const QString& path)
 
 QStringList OldInstallation::upgradedTables()
 {
-    return {QStringLiteral("2024/STOCKS/1/Pohyby.db"),     QStringLiteral("2024/STOCKS/2/Pohyby.db"),
+    return {QStringLiteral("2024/STOCKS/1/Pohyby.db"),     QStringLiteral("2024/STOCKS/2\"/Pohyby.db"),
             QStringLiteral("SAMPLE/STOCK/Pohyby.db"),      QStringLiteral("TRANSFER/YTOVARY.DBF"),
             QStringLiteral("SAMPLE/TRANSFER/YTOVARY.DBF"), QStringLiteral("TRANSFER/YFIRMY.DBF"),
             QStringLiteral("SAMPLE/TRANSFER/YFIRMY.DBF"),  QStringLiteral("TRANSFER/YPOHYBY.DBF"),

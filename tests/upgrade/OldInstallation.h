@@ -7,7 +7,8 @@
 #include <QVariantMap>
 
 // An installation whose tables have the older structure: POHYBY.DB without VAHA in the stores
-// 2024/1, 2024/2 and SAMPLE/STOCK; YTOVARY.DBF without GROUPSN, YPOHYBY.DBF without VAHA and
+// 2024/1, 2024/2" (a folder name with a double quote, which must not break the statements that
+// name the file) and SAMPLE/STOCK; YTOVARY.DBF without GROUPSN, YPOHYBY.DBF without VAHA and
 // YFIRMY.DBF with NAME 30 wide in TRANSFER and SAMPLE/TRANSFER; FIRMY.DB and ZAKAZN.DB with
 // NAME 30 wide in the database directory and SAMPLE/SHARED. Names are Slovak and 30 letters
 // long. Besides: a store 2024/3 without POHYBY.DB and a year folder 2024a with an old POHYBY.DB,

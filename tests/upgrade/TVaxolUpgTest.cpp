@@ -90,7 +90,7 @@ TEST_F(TVaxolUpgTest, StoreSetHoldsTheStoresWithTheTableOfNumberedYearsThenTheTe
     TVaxolUpg upgrade(aliasFile());
     upgrade.setDatabasePath(databaseDir());
     EXPECT_EQ(upgrade.directories(TVaxolUpg::DirectorySet::StoreYear, QStringLiteral("POHYBY.DB")),
-              (QStringList{db(QStringLiteral("2024/STOCKS/1/")), db(QStringLiteral("2024/STOCKS/2/")),
+              (QStringList{db(QStringLiteral("2024/STOCKS/1/")), db(QStringLiteral("2024/STOCKS/2\"/")),
                            db(QStringLiteral("SAMPLE/STOCK/"))}));
 
     testsupport::TempDir empty;
@@ -123,7 +123,7 @@ TEST_F(TVaxolUpgTest, BringsTheOldStructureUpToDateKeepingEveryValue)
     };
     const Expected structure[] = {
         {"2024/STOCKS/1/Pohyby.db", "VAHA", FieldType::Float, 0, 0},
-        {"2024/STOCKS/2/Pohyby.db", "VAHA", FieldType::Float, 0, 0},
+        {"2024/STOCKS/2\"/Pohyby.db", "VAHA", FieldType::Float, 0, 0},
         {"SAMPLE/STOCK/Pohyby.db", "VAHA", FieldType::Float, 0, 0},
         {"TRANSFER/YTOVARY.DBF", "GROUPSN", FieldType::Text, 4, 0},
         {"SAMPLE/TRANSFER/YTOVARY.DBF", "GROUPSN", FieldType::Text, 4, 0},

@@ -25,7 +25,7 @@ protected:
 
     bool hasVaha() const
     {
-        return TableFile::readDef(db(QStringLiteral("2024/STOCKS/2/Pohyby.db"))).field(QStringLiteral("VAHA"));
+        return TableFile::readDef(db(QStringLiteral("2024/STOCKS/2\"/Pohyby.db"))).field(QStringLiteral("VAHA"));
     }
 };
 
