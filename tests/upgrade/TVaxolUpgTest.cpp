@@ -107,6 +107,8 @@ TEST_F(TVaxolUpgTest, BringsTheOldStructureUpToDateKeepingEveryValue)
         before.insert(table, rows(db(table)));
         oldDefs.insert(table, TableFile::readDef(db(table)));
     }
+    // A copy left by an earlier upgrade is replaced.
+    m_dir.write(QStringLiteral("db/Firmy.db.bak"), "stará záloha");
     const QHash<QString, QByteArray> oldFiles = files();
 
     RecordingProgress gauge;
