@@ -8,8 +8,9 @@
 
 TDM::TDM(const TRukApplication& app, QObject* parent) : QObject(parent), m_app(app)
 {
-    if (!Aliases(app.aliasFileName()).exists(connectionAlias()))
-        throw TVaxolException(QStringLiteral("Databáza %1 neexistuje").arg(connectionAlias()));
+    // The connection is the chosen database's alias, whatever its name.
+    if (!Aliases(app.aliasFileName()).exists(app.databaseName()))
+        throw TVaxolException(QStringLiteral("Databáza %1 neexistuje").arg(app.databaseName()));
 
     const QString database = app.databasePath();
     m_zakazn = makeTable(QStringLiteral("Zakazn"), database, QStringLiteral("Zakazn.db"), QStringLiteral("NAME"), {});

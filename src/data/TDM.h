@@ -15,15 +15,15 @@ class TRukApplication;
 // after every change of selection and freed before any operation that replaces, empties or
 // re-indexes tables, so that no table is held open then.
 //
-// Creating it needs the engine alias "VAXOL"; without it, or when a table does not open, the
-// constructor raises (TVaxolException or EngineError) and the caller advises reindexing.
+// Its connection is the alias of the database the user chose (the application object's), not a
+// fixed "VAXOL", so that with several databases the lists are those of the chosen one. Without
+// that alias, or when a table does not open, the constructor raises (TVaxolException or
+// EngineError) and the caller advises reindexing.
 class TDM : public QObject
 {
     Q_OBJECT
 
 public:
-    static QString connectionAlias() { return QStringLiteral("VAXOL"); }
-
     explicit TDM(const TRukApplication& app, QObject* parent = nullptr);
     ~TDM() override;
 

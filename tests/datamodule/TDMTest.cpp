@@ -2,6 +2,7 @@
 
 #include "app/Aliases.h"
 #include "app/TVaxolException.h"
+#include "data/NewDatabase.h"
 #include "data/TDM.h"
 #include "engine/Query.h"
 #include "engine/Table.h"
@@ -55,15 +56,31 @@ protected:
 
 } // namespace
 
-TEST_F(TDMTest, NeedsTheVaxolAlias)
+// Two databases, neither of them named "VAXOL": the module shows the chosen one's customers and
+// goods, and refuses when the chosen database's alias is gone.
+TEST_F(TDMTest, OpensTheChosenDatabase)
 {
+    const QString second = path(QStringLiteral("firma2/"));
+    NewDatabase::create(second);
+    setAlias(QStringLiteral("Firma2"), second);
     Aliases(aliasFile()).remove(QStringLiteral("vaxol"));
-    setAlias(QStringLiteral("Ina"), databaseDir());
+    setAlias(QStringLiteral("Firma1"), databaseDir());
+    app->openYear(QStringLiteral("Firma2"), QStringLiteral("2024"), QStringLiteral("1"));
+    fill(second, QStringLiteral("Zakazn.db"), {"INTFIRMA", "NAME", "CITY"}, {{20, "Druhá firma", "Nitra"}});
+    fill(app->getStockPath(), QStringLiteral("Tovary.db"), {"REF", "FULLNAME"}, {{6, "Tovar druhej databázy"}});
+    {
+        TDM dm(*app);
+        EXPECT_EQ(column(dm.zakazn(), QStringLiteral("FIRMA")), QStringList{QStringLiteral("Druhá firma; Nitra")});
+        EXPECT_EQ(column(dm.tovary(), QStringLiteral("FULLNAME")),
+                  QStringList{QStringLiteral("Tovar druhej databázy")});
+    }
+
+    Aliases(aliasFile()).remove(QStringLiteral("Firma2"));
     try {
         TDM dm(*app);
         FAIL() << "the module must not be made without the alias";
     } catch (const TVaxolException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Databáza VAXOL neexistuje"));
+        EXPECT_EQ(e.message(), QStringLiteral("Databáza Firma2 neexistuje"));
     }
 }
 
