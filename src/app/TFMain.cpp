@@ -2,6 +2,7 @@
 
 #include "Aliases.h"
 #include "BusyCursor.h"
+#include "InstallationLock.h"
 #include "Prompter.h"
 #include "TFKonfAdr.h"
 #include "TFOpen.h"
@@ -12,6 +13,7 @@
 #include "data/TdmoVaxol.h"
 #include "engine/EngineError.h"
 #include "engine/TableFile.h"
+#include "engine/TableLocks.h"
 #include "summary/TDBA.h"
 #include "transfer/TDMY.h"
 #include "transfer/TfrmImpStockDlg.h"
@@ -559,6 +561,10 @@ bool TFMain::createDataModules()
     try {
         m_dm = std::make_unique<TDM>(*m_app);
         return true;
+    } catch (const TableInUseError& e) {
+        // Another program runs a year-wide command: the database is sound, only busy.
+        Prompter::current().error(e.message());
+        return false;
     } catch (const TVaxolException& e) {
         cause = e.message();
     } catch (const EngineError& e) {
@@ -613,14 +619,23 @@ void TFMain::processYear()
                                          m_app->year() + QStringLiteral("?"),
                                      m_app->appTitle()))
         return;
-    m_dba->buildSummaries();
+    try {
+        const InstallationLock lock(*m_app, InstallationLock::Reach::StoreAndYear);
+        m_dba->buildSummaries();
+    } catch (const TVaxolException& e) {
+        Prompter::current().error(e.message());
+    }
     checkTables();
 }
 
 void TFMain::reindex()
 {
     freeDataModules();
-    TdmoVaxol::reindexAll(*m_app);
+    try {
+        TdmoVaxol::reindexAll(*m_app);
+    } catch (const TVaxolException& e) {
+        Prompter::current().error(e.message());
+    }
     createDataModules();
 }
 

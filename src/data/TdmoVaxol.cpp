@@ -1,6 +1,7 @@
 #include "TdmoVaxol.h"
 
 #include "Catalogue.h"
+#include "app/InstallationLock.h"
 #include "app/Progress.h"
 #include "app/Prompter.h"
 #include "app/TRukApplication.h"
@@ -57,6 +58,7 @@ int TdmoVaxol::reindexTables(Progress& gauge, int selector, const QString& stock
 
 int TdmoVaxol::reindexAll(const TRukApplication& app)
 {
+    const InstallationLock lock(app, InstallationLock::Reach::Database);
     Progress& progress = Progress::current();
     progress.start(QStringLiteral("Reindexácia"), QStringLiteral("Prebieha reindexácia databázových tabuliek ..."), 0,
                    AllTablesGaugeMaximum);

@@ -24,7 +24,9 @@ public:
     // EngineError for a selector outside 0 to 21.
     static int reindexTables(Progress& gauge, int selector, const QString& stockPath, const QString& databasePath);
 
-    // Rebuilds all tables of the current selection behind the progress window.
+    // Rebuilds all tables of the current selection behind the progress window. Takes the
+    // installation lock first: raises TVaxolException, touching nothing, while another program
+    // holds the store and year or the database.
     static int reindexAll(const TRukApplication& app);
 
     // Rebuilds one table in a directory; raises EngineError.

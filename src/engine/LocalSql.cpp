@@ -112,6 +112,9 @@ QString LocalSql::attach(const QString& path)
     if (m_attached.size() >= 9)
         throw EngineError(QStringLiteral("Príkaz SQL používa priveľa tabuliek naraz."));
     const QString schema = QStringLiteral("t%1").arg(m_attached.size() + 1);
+    // Another program must not replace or empty the table while this connection reads it.
+    auto hold =
+        std::make_unique<TableLocks::Hold>(path, TableLocks::Mode::Shared, TableLocks::Reach::OtherProgramsOnly);
     m_db.attach(path, schema);
     SqlStatement st = m_db.prepare(
         QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
@@ -123,6 +126,7 @@ QString LocalSql::attach(const QString& path)
     }
     const QString qualified = SqliteDb::quoteName(schema) + QLatin1Char('.') + SqliteDb::quoteName(st.text(0));
     m_attached.insert(path, qualified);
+    m_holds.push_back(std::move(hold));
     return qualified;
 }
 
@@ -451,7 +455,7 @@ void LocalSql::alterTable(const QString& directory, const QString& statement)
     }
     if (clauses.isEmpty())
         throw fail(QStringLiteral("chýba add alebo drop"));
-    TableLocks::requireFree(path);
+    const TableLocks::Hold hold(path, TableLocks::Mode::Exclusive);
 
     if (TableFile::formatOf(path) == TableFile::Format::Dbase) {
         FieldDefs fields = DbfFile(path, DbfFile::Mode::ReadOnly).fieldDefs();

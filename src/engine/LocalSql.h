@@ -1,10 +1,13 @@
 #pragma once
 
 #include "SqlTokenizer.h"
+#include "TableLocks.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <memory>
+#include <vector>
 
 class SqliteDb;
 
@@ -14,7 +17,8 @@ class SqliteDb;
 // ".dbf" files loaded into temporary tables (again when the file changed), and every text term
 // of an "order by" sorts in Slovak order. The statement is otherwise passed on as written:
 // SQLite runs the rest of the dialect (sum, max, count(distinct), cast, sub-selects, joins,
-// named parameters; upper() is replaced by a Unicode-aware one).
+// named parameters; upper() is replaced by a Unicode-aware one). While attached, a table is held
+// shared against other programs (TableLocks), so that none replaces or empties it meanwhile.
 class LocalSql
 {
 public:
@@ -54,6 +58,7 @@ private:
 
     SqliteDb& m_db;
     QString m_directory;
-    QHash<QString, QString> m_attached; // path -> "schema"."table"
-    QHash<QString, Loaded> m_loaded;    // path -> temporary table
+    QHash<QString, QString> m_attached;                     // path -> "schema"."table"
+    QHash<QString, Loaded> m_loaded;                        // path -> temporary table
+    std::vector<std::unique_ptr<TableLocks::Hold>> m_holds; // the attached tables, against other programs
 };

@@ -97,7 +97,7 @@ QString TableFile::innerTableName(SqliteDb& db, const QString& path)
 void TableFile::create(const QString& path, const TableDef& def)
 {
     requireSqlite(path, "create");
-    TableLocks::requireFree(path);
+    const TableLocks::Hold hold(path, TableLocks::Mode::Exclusive);
     if (formatOf(path) == Format::Dbase) {
         DbfFile::create(path, def.fields);
         return;
@@ -191,7 +191,7 @@ void TableFile::createIndex(const QString& path, const IndexDef& index)
     requireExists(path);
     if (formatOf(path) != Format::Sqlite)
         return; // dBASE tables get their indexes in memory when opened
-    TableLocks::requireFree(path);
+    const TableLocks::Hold hold(path, TableLocks::Mode::Exclusive);
     SqliteDb db(path);
     const QString table = innerTableName(db, path);
     db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(SqliteDb::quoteName(index.name)));
@@ -217,7 +217,7 @@ void TableFile::deleteIndex(const QString& path, const QString& name)
     requireExists(path);
     if (formatOf(path) != Format::Sqlite)
         throw EngineError(QStringLiteral("Index %1 tabuľky %2 neexistuje.").arg(name, QDir::toNativeSeparators(path)));
-    TableLocks::requireFree(path);
+    const TableLocks::Hold hold(path, TableLocks::Mode::Exclusive);
     SqliteDb db(path);
     const QVariant found = [&] {
         SqlStatement st = db.prepare(
@@ -240,7 +240,7 @@ void TableFile::emptyTable(const QString& path)
 {
     requireExists(path);
     requireSqlite(path, "empty");
-    TableLocks::requireFree(path);
+    const TableLocks::Hold hold(path, TableLocks::Mode::Exclusive);
     if (formatOf(path) == Format::Dbase) {
         DbfFile dbf(path, DbfFile::Mode::ReadWrite);
         dbf.zap();
@@ -253,7 +253,7 @@ void TableFile::emptyTable(const QString& path)
 void TableFile::deleteTable(const QString& path)
 {
     requireExists(path);
-    TableLocks::requireFree(path);
+    const TableLocks::Hold hold(path, TableLocks::Mode::Exclusive);
     if (!QFile::remove(path))
         throw EngineError(QStringLiteral("Tabuľku %1 nemožno zmazať.").arg(QDir::toNativeSeparators(path)));
     if (formatOf(path) == Format::Dbase) {

@@ -1,6 +1,7 @@
 #include "TableLocks.h"
 
 #include "EngineError.h"
+#include "ProgramLocks.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,8 +22,18 @@ QHash<QString, Holders>& registry()
 
 EngineError busy(const QString& path)
 {
-    return EngineError(
-        QStringLiteral("Tabuľka %1 je otvorená inde v programe.").arg(QDir::toNativeSeparators(path)));
+    return EngineError(QStringLiteral("Tabuľka %1 je otvorená inde v programe.").arg(QDir::toNativeSeparators(path)));
+}
+
+TableInUseError usedByAnotherProgram(const QString& path)
+{
+    return TableInUseError(
+        QStringLiteral("Tabuľka %1 je používaná iným programom.").arg(QDir::toNativeSeparators(path)));
+}
+
+ProgramLocks::Mode programMode(TableLocks::Mode mode)
+{
+    return mode == TableLocks::Mode::Exclusive ? ProgramLocks::Mode::Exclusive : ProgramLocks::Mode::Shared;
 }
 } // namespace
 
@@ -33,19 +44,49 @@ QString TableLocks::key(const QString& path)
     return (canonical.isEmpty() ? info.absoluteFilePath() : canonical).toLower();
 }
 
-void TableLocks::acquire(const QString& path, Mode mode)
+void TableLocks::acquireBetweenPrograms(const QString& path, Mode mode)
 {
-    Holders& h = registry()[key(path)];
-    if (h.exclusive || (mode == Mode::Exclusive && h.shared > 0))
-        throw busy(path);
+    const QFileInfo info(path);
+    const QString directory = info.absolutePath();
+    if (!ProgramLocks::acquire(directory, ProgramLocks::WholeDirectory, ProgramLocks::Mode::Shared))
+        throw usedByAnotherProgram(path);
+    if (!ProgramLocks::acquire(directory, ProgramLocks::tableSlot(info.fileName()), programMode(mode))) {
+        ProgramLocks::release(directory, ProgramLocks::WholeDirectory, ProgramLocks::Mode::Shared);
+        throw usedByAnotherProgram(path);
+    }
+}
+
+void TableLocks::releaseBetweenPrograms(const QString& path, Mode mode)
+{
+    const QFileInfo info(path);
+    const QString directory = info.absolutePath();
+    ProgramLocks::release(directory, ProgramLocks::tableSlot(info.fileName()), programMode(mode));
+    ProgramLocks::release(directory, ProgramLocks::WholeDirectory, ProgramLocks::Mode::Shared);
+}
+
+void TableLocks::acquire(const QString& path, Mode mode, Reach reach)
+{
+    const QString k = key(path);
+    if (reach == Reach::ProgramAndOthers) {
+        const auto it = registry().constFind(k);
+        if (it != registry().cend() && (it->exclusive || (mode == Mode::Exclusive && it->shared > 0)))
+            throw busy(path);
+    }
+    acquireBetweenPrograms(path, mode);
+    if (reach == Reach::OtherProgramsOnly)
+        return;
+    Holders& h = registry()[k];
     if (mode == Mode::Exclusive)
         h.exclusive = true;
     else
         ++h.shared;
 }
 
-void TableLocks::release(const QString& path, Mode mode)
+void TableLocks::release(const QString& path, Mode mode, Reach reach)
 {
+    releaseBetweenPrograms(path, mode);
+    if (reach == Reach::OtherProgramsOnly)
+        return;
     auto it = registry().find(key(path));
     if (it == registry().end())
         return;
@@ -59,8 +100,20 @@ void TableLocks::release(const QString& path, Mode mode)
 
 void TableLocks::requireFree(const QString& path)
 {
-    if (isOpen(path))
-        throw busy(path);
+    const Hold probe(path, Mode::Exclusive);
 }
 
-bool TableLocks::isOpen(const QString& path) { return registry().contains(key(path)); }
+bool TableLocks::isOpen(const QString& path)
+{
+    return registry().contains(key(path));
+}
+
+TableLocks::Hold::Hold(const QString& path, Mode mode, Reach reach) : m_path(path), m_mode(mode), m_reach(reach)
+{
+    acquire(m_path, m_mode, m_reach);
+}
+
+TableLocks::Hold::~Hold()
+{
+    release(m_path, m_mode, m_reach);
+}

@@ -140,6 +140,12 @@ void TfrmImpStockDlg::ticksChanged()
 
 void TfrmImpStockDlg::btnOKClick()
 {
+    // Without a movement type the transfer would empty the year's movements: the dialog stays.
+    if (m_ticked.isEmpty()) {
+        Prompter::current().message(QStringLiteral("Vyberte aspoň jeden druh pohybu."), Prompter::defaultCaption(),
+                                    Prompter::Icon::Warning);
+        return;
+    }
     const int storeRow = m_storeCombo->currentIndex();
     const QString store =
         storeRow >= 0

@@ -1,12 +1,16 @@
 #include "TransferCommands.h"
 
 #include "app/IniFile.h"
+#include "app/InstallationLock.h"
 #include "app/Prompter.h"
 #include "app/TRukApplication.h"
+#include "app/TVaxolException.h"
 #include "data/TdmoVaxol.h"
 #include "summary/TDBA.h"
 #include "transfer/StepTimer.h"
 #include "transfer/TDMY.h"
+
+#include <memory>
 
 namespace TransferCommands {
 
@@ -35,6 +39,18 @@ private:
     const Hooks& m_hooks;
 };
 
+// The year-wide lock of the store, year and database; null (its message shown) while another
+// program holds it.
+std::unique_ptr<InstallationLock> lockInstallation(const TRukApplication& app)
+{
+    try {
+        return std::make_unique<InstallationLock>(app, InstallationLock::Reach::Database);
+    } catch (const TVaxolException& e) {
+        Prompter::current().error(e.message());
+        return nullptr;
+    }
+}
+
 bool confirmed(const Hooks& hooks, const QString& text)
 {
     return !hooks.ask || Prompter::current().confirm(text, Caution);
@@ -51,6 +67,16 @@ Result convert(TRukApplication& app, TDMY& transfer, const std::function<bool(TD
 {
     if (!chooseSelection(transfer))
         return Result::Cancelled;
+    // Without a movement type the year's movements and summaries would be rebuilt empty.
+    if (transfer.selectedMoveTypes().isEmpty()) {
+        Prompter::current().message(QStringLiteral("Nie je vybraný žiadny druh pohybu. Prenos sa nevykonal."),
+                                    Prompter::defaultCaption(), Prompter::Icon::Warning);
+        return Result::Refused;
+    }
+    // The dialog may have switched the store: the lock is for the store chosen.
+    const auto lock = lockInstallation(app);
+    if (!lock)
+        return Result::Refused;
     transfer.setTablePaths();
     {
         StepTimer timing("ExtractWarehouseData");
@@ -127,6 +153,9 @@ Result fromStock(TRukApplication& app, const Hooks& hooks, const std::function<b
     if (!confirmed(hooks, QStringLiteral("Chcete naozaj vykonať prenos zásob za rok ") + app.year() +
                               QStringLiteral("?")))
         return Result::Declined;
+    const auto lock = lockInstallation(app);
+    if (!lock)
+        return Result::Refused;
     MainDataReleased released(hooks);
     try {
         TDMY transfer(app);
@@ -149,6 +178,9 @@ Result fromOtherInstallation(TRukApplication& app, const Hooks& hooks)
     if (!confirmed(hooks, QStringLiteral("Chcete naozaj prepísať údaje za rok ") + app.year() +
                               QStringLiteral(" údajmi z inej inštalácie ?")))
         return Result::Declined;
+    const auto lock = lockInstallation(app);
+    if (!lock)
+        return Result::Refused;
     MainDataReleased released(hooks);
     try {
         app.copyFromOtherInstallation();

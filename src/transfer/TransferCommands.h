@@ -19,6 +19,7 @@ enum class Result {
     UndecidedItems,     // stock items wait for the user's decision
     ConversionFailed,   // a conversion step or the stock computation failed (it showed its message)
     Failed,             // an error reached the command (shown with the closing message)
+    Refused,            // refused before anything was touched (its message was shown)
     Done,
 };
 

@@ -10,6 +10,7 @@
 #include "engine/TableFile.h"
 #include "tools/demo/DemoWarehouse.h"
 #include "transfer/TDMY.h"
+#include "transfer/TdmoImp.h"
 #include "transfer/TransferCommands.h"
 #include "transfer/TransferTables.h"
 
@@ -195,6 +196,44 @@ TEST_F(TransferCommandsTest, WarehouseTransferThatStopsConvertsNothingFurther)
     EXPECT_EQ(TransferCommands::fromWarehouse(*app, salesTypes, hooks), Result::Declined);
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_EQ(progress.starts, 0);
+}
+
+// No movement type chosen (the dialog, or "vaxolctl transfer --moves ''"): refused before anything
+// is touched; the year's movements and summaries and the remembered types stay.
+TEST_F(TransferCommandsTest, WarehouseTransferWithoutMovementTypesIsRefused)
+{
+    prompter.answerNext(Prompter::Yes);
+    ASSERT_EQ(TransferCommands::fromWarehouse(*app, salesTypes, hooks), Result::Done);
+    app->ini().writeString(s("Vaxol"), s("0TransferMove"), s("'V'"));
+    const auto state = [&] {
+        return QStringList{s("%1").arg(stockScalar("select count(*) from Pohyby.db")),
+                           s("%1").arg(stockScalar("select sum(CENA) from Pohyby.db")),
+                           s("%1").arg(stockScalar("select count(*) from Sumar.db")),
+                           s("%1").arg(stockScalar("select count(*) from WklZakaz.db"))};
+    };
+    const QStringList before = state();
+    ASSERT_NE(before.first(), s("0"));
+
+    const QString refused = s("Nie je vybraný žiadny druh pohybu. Prenos sa nevykonal.");
+    prompter.clear();
+    prompter.answerNext(Prompter::Yes);
+    const auto none = [](TDMY& transfer) {
+        transfer.setSelectedMoveTypes({});
+        return true;
+    };
+    EXPECT_EQ(TransferCommands::fromWarehouse(*app, none, hooks), Result::Refused);
+    EXPECT_EQ(prompter.texts().last(), refused);
+    EXPECT_EQ(state(), before);
+
+    qputenv("XDG_CONFIG_HOME", path(s("registry")).toUtf8()); // the registry of the fixture
+    const auto r = testsupport::runProcess(testsupport::builtProgram(s("src/tools/vaxolctl/vaxolctl")),
+                                           {s("transfer"), s("--ini"), iniFile(), s("--moves"), s("")});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(QString::fromUtf8(r.err).contains(refused)) << r.err.constData();
+    EXPECT_FALSE(QString::fromUtf8(r.err).contains(kDone));
+    EXPECT_EQ(state(), before);
+    app->ini().reload();
+    EXPECT_EQ(TdmoImp::readMoveKeys(app->ini(), app->databaseName()), QStringList{s("V")});
 }
 
 TEST_F(TransferCommandsTest, StockTransferAndItsBadInputs)

@@ -88,6 +88,27 @@ TEST_F(TransferDialog, CancelChangesNothing)
     EXPECT_EQ(app->stockId(), s("12"));
 }
 
+TEST_F(TransferDialog, OkWithoutAMovementTypeIsRefusedAndChangesNothing)
+{
+    TdmoImp data(*app);
+    ASSERT_TRUE(data.prepareWarehouseQueries());
+    TDMY transfer(*app);
+    TfrmImpStockDlg dialog(*app, data, transfer);
+    dialog.setTicked(rowOf(data, "V"), false);
+    dialog.storeCombo()->setCurrentIndex(dialog.storeCombo()->findText(s("SUVE")));
+    dialog.okButton()->click();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(prompter.texts(), QStringList{s("Vyberte aspoň jeden druh pohybu.")});
+    EXPECT_EQ(TdmoImp::readMoveKeys(app->ini(), app->databaseName()), QStringList{s("V")});
+    EXPECT_EQ(app->stockId(), s("12"));
+
+    // Ticking one afterwards lets the dialog close.
+    dialog.setTicked(rowOf(data, "VF"), true);
+    dialog.okButton()->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(transfer.selectedMoveTypes(), QStringList{s("VF")});
+}
+
 TEST_F(TransferDialog, RunTransferDialog)
 {
     TDMY transfer(*app);

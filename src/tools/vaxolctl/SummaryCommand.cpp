@@ -1,6 +1,7 @@
 #include "ApplicationOptions.h"
 #include "CommandContext.h"
 
+#include "app/InstallationLock.h"
 #include "app/TRukApplication.h"
 #include "summary/TDBA.h"
 
@@ -16,6 +17,7 @@ void addSummaryCommand(CLI::App& app)
     cmd->callback([options] {
         runCommand([&] {
             const auto application = options->open();
+            const InstallationLock lock(*application, InstallationLock::Reach::StoreAndYear);
             TDBA(*application).buildSummaries();
             printOut(QStringLiteral("Sumáre roka %1, sklad %2 sú vytvorené.")
                          .arg(application->year(), application->stockId()));

@@ -1,6 +1,7 @@
 #include "ApplicationOptions.h"
 #include "CommandContext.h"
 
+#include "app/InstallationLock.h"
 #include "app/Registry.h"
 #include "app/TRukApplication.h"
 #include "app/TVaxolException.h"
@@ -80,7 +81,9 @@ void runTransfer(const TransferOptions& o, bool movesGiven)
     const auto chooseSelection = [&](TDMY& transfer) {
         if (movesGiven) {
             const QStringList codes = moveList(o.moves);
-            TdmoImp::writeMoveKeys(app->ini(), app->databaseName(), codes);
+            // An empty list is refused by the command; the remembered types stay.
+            if (!codes.isEmpty())
+                TdmoImp::writeMoveKeys(app->ini(), app->databaseName(), codes);
             transfer.setSelectedMoveTypes(codes);
         } else {
             transfer.setSelectedMoveTypes(TdmoImp::readMoveKeys(app->ini(), app->databaseName()));
@@ -109,6 +112,8 @@ void runTransfer(const TransferOptions& o, bool movesGiven)
         return;
     }
 
+    // The transfer folder is the database's: no other program's transfer may write it meanwhile.
+    const InstallationLock lock(*app, InstallationLock::Reach::Database);
     TDMY transfer(*app);
     chooseSelection(transfer);
     transfer.setTablePaths();

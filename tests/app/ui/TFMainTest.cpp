@@ -1,3 +1,4 @@
+#include "LockHolder.h"
 #include "ShellFixture.h"
 
 #include "app/Aliases.h"
@@ -5,6 +6,7 @@
 #include "app/TFMain.h"
 #include "app/TFOpen.h"
 #include "data/TDM.h"
+#include "engine/ProgramLocks.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -299,6 +301,48 @@ TEST_F(TFMainTest, DataModuleFailureAdvisesReindexing)
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown().first().caption, QStringLiteral("Nekonzistentná databáza"));
     EXPECT_TRUE(prompter.shown().first().text.startsWith(QStringLiteral("Skuste spustit reindexáciu databázy.")));
+}
+
+// Another program runs a year-wide command on the store and year (it holds the database and the
+// store-and-year folder): the main data module waits with the engine's message instead of
+// advising reindexing, year processing and reindexing refuse and touch nothing; afterwards all
+// works again.
+TEST_F(TFMainTest, WhileAnotherProgramRunsAYearWideCommand)
+{
+    auto main = makeMain();
+    const QString stock = main->app().getStockPath();
+    const QString summary = stock + QStringLiteral("Sumar.db");
+    const QDateTime before = QFileInfo(summary).lastModified();
+    const int wait = ProgramLocks::waitMs();
+    ProgramLocks::setWaitMs(0);
+    {
+        testsupport::LockHolder other({QStringLiteral("directory"), databaseDir(), stock});
+        ASSERT_TRUE(other.held()) << other.output().constData();
+        prompter.clear();
+        EXPECT_FALSE(main->createDataModules());
+        ASSERT_EQ(prompter.shown().size(), 1);
+        EXPECT_EQ(prompter.shown().first().caption, Prompter::defaultCaption());
+        EXPECT_TRUE(prompter.shown().first().text.endsWith(QStringLiteral("je používaná iným programom.")))
+            << prompter.shown().first().text.toStdString();
+
+        prompter.clear();
+        prompter.answerNext(Prompter::Yes);
+        action(*main, "MM_SpracovanieRoka")->trigger();
+        EXPECT_TRUE(prompter.texts().contains(
+            QStringLiteral("Údaje skladu 01 za rok 2024 práve používa iný program. Príkaz sa nevykonal; skúste ho "
+                           "znova, keď ich program uvoľní.")))
+            << prompter.texts().join('\n').toStdString();
+        action(*main, "MM_Indexacia")->trigger();
+        EXPECT_TRUE(prompter.texts().contains(QStringLiteral(
+            "Databázu Vaxol práve používa iný program. Príkaz sa nevykonal; skúste ho znova, keď ju program uvoľní.")))
+            << prompter.texts().join('\n').toStdString();
+        EXPECT_EQ(progress.starts, 0);
+        EXPECT_EQ(QFileInfo(summary).lastModified(), before);
+        other.kill();
+    }
+    ProgramLocks::setWaitMs(wait);
+    prompter.clear();
+    EXPECT_TRUE(main->createDataModules()) << prompter.texts().join('\n').toStdString();
 }
 
 TEST_F(TFMainTest, CopyFromOtherInstallationAsksAndReportsAMissingFolder)
