@@ -73,7 +73,7 @@ Result convert(TRukApplication& app, TDMY& transfer, const std::function<bool(TD
                                     Prompter::defaultCaption(), Prompter::Icon::Warning);
         return Result::Refused;
     }
-    // The dialog may have switched the store: the lock is for the store chosen.
+    // The dialog may have switched the store: the chosen one is locked too.
     const auto lock = lockInstallation(app);
     if (!lock)
         return Result::Refused;
@@ -129,6 +129,10 @@ Result fromWarehouse(TRukApplication& app, const std::function<bool(TDMY&)>& cho
     if (!confirmed(hooks, QStringLiteral("Chcete naozaj vykonať prenos údajov za rok ") + app.year() +
                               QStringLiteral("?")))
         return Result::Declined;
+    // Refused before the dialog when another program holds the store and year already.
+    const auto lock = lockInstallation(app);
+    if (!lock)
+        return Result::Refused;
     MainDataReleased released(hooks);
     try {
         TDMY transfer(app);

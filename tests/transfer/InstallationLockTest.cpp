@@ -3,6 +3,7 @@
 // open as a window holds it), and two transfers and a query run at once end as one whole
 // transfer.
 #include "AppFixture.h"
+#include "LockHolder.h"
 
 #include "app/InstallationLock.h"
 #include "app/TVaxolException.h"
@@ -12,6 +13,8 @@
 #include "engine/Query.h"
 #include "engine/Table.h"
 #include "tools/demo/DemoWarehouse.h"
+#include "transfer/TDMY.h"
+#include "transfer/TransferCommands.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -149,6 +152,51 @@ TEST_F(InstallationLockTest, YearWideCommandsRefuseWhileAnotherProgramHoldsTheSt
 
     // Free again: the transfer runs.
     EXPECT_EQ(vaxolctl(transferArgs(wh)).exitCode, 0);
+}
+
+// "Zo skladu" in the window: refused before its dialog while another program holds the store and
+// year, and after it when the dialog chooses a store that another program holds.
+TEST_F(InstallationLockTest, WindowTransferIsRefusedBeforeItsDialogAndForTheStoreChosen)
+{
+    const int wait = ProgramLocks::waitMs();
+    ProgramLocks::setWaitMs(0);
+    QStringList calls;
+    TransferCommands::Hooks hooks;
+    hooks.releaseMainData = [&] { calls << s("release"); };
+    hooks.restoreMainData = [&] { calls << s("restore"); };
+    int dialogs = 0;
+    {
+        testsupport::LockHolder other({s("directory"), app->getStockPath()});
+        ASSERT_TRUE(other.held()) << other.output().constData();
+        prompter.answerNext(Prompter::Yes);
+        const auto dialog = [&](TDMY&) { return ++dialogs > 0; };
+        EXPECT_EQ(TransferCommands::fromWarehouse(*app, dialog, hooks), TransferCommands::Result::Refused);
+        EXPECT_EQ(dialogs, 0);
+        EXPECT_TRUE(calls.isEmpty());
+        EXPECT_TRUE(prompter.texts().last().startsWith(s("Údaje skladu 1 za rok 2024 práve používa iný program.")))
+            << prompter.texts().last().toStdString();
+    }
+
+    app->openYear(s("Vaxol"), s("2024"), s("SUVE"));
+    const QString suve = app->getStockPath();
+    app->openYear(s("Vaxol"), s("2024"), s("1"));
+    {
+        testsupport::LockHolder other({s("directory"), suve});
+        ASSERT_TRUE(other.held()) << other.output().constData();
+        prompter.answerNext(Prompter::Yes);
+        const auto dialog = [&](TDMY& transfer) {
+            ++dialogs;
+            app->openYear(s("Vaxol"), s("2024"), s("SUVE"));
+            transfer.setSelectedMoveTypes({s("V")});
+            return true;
+        };
+        EXPECT_EQ(TransferCommands::fromWarehouse(*app, dialog, hooks), TransferCommands::Result::Refused);
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_EQ(calls, (QStringList{s("release"), s("restore")}));
+        EXPECT_TRUE(prompter.texts().last().startsWith(s("Údaje skladu SUVE za rok 2024 práve používa iný program.")))
+            << prompter.texts().last().toStdString();
+    }
+    ProgramLocks::setWaitMs(wait);
 }
 
 TEST_F(InstallationLockTest, TwoTransfersAndAQueryAtOnceEndAsOneWholeTransfer)
