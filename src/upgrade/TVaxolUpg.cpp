@@ -73,12 +73,7 @@ bool hasField(const FieldDefs& fields, const QString& name)
 FieldDefs openFields(const QString& path)
 {
     TableFile::requireExists(path);
-    TableLocks::acquire(path, TableLocks::Mode::Shared);
-    struct Release
-    {
-        QString path;
-        ~Release() { TableLocks::release(path, TableLocks::Mode::Shared); }
-    } release{path};
+    const TableLocks::Hold open(path, TableLocks::Mode::Shared);
     return TableFile::readDef(path).fields;
 }
 
@@ -205,6 +200,12 @@ bool TVaxolUpg::modifyColumn(const QString& path, const QString& definition)
 
 template <typename Change> bool TVaxolUpg::guarded(const QString& path, Change change)
 {
+    // Lets go of the table once its change is over (after putting it back, where that is needed).
+    struct LetGo
+    {
+        std::unique_ptr<TableLocks::Hold>& hold;
+        ~LetGo() { hold.reset(); }
+    } letGo{m_changing};
     try {
         return change();
     } catch (const EngineError& e) {
@@ -228,7 +229,12 @@ template <typename Change> bool TVaxolUpg::guarded(const QString& path, Change c
 
 void TVaxolUpg::beforeChange(const QString& path)
 {
-    TableLocks::requireFree(path);
+    if (!m_changing) {
+        TableLocks::requireFree(path);
+        // The statements open the table themselves: the hold keeps out other programs only.
+        m_changing =
+            std::make_unique<TableLocks::Hold>(path, TableLocks::Mode::Exclusive, TableLocks::Reach::OtherProgramsOnly);
+    }
     if (m_savedTables.contains(path))
         return;
     TableBackup::save(path);

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "engine/TableLocks.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 class Progress;
 
@@ -72,7 +76,8 @@ private:
     // Runs a change of one table file: the table is put back from its copy when it fails, and
     // the error is shown.
     template <typename Change> bool guarded(const QString& path, Change change);
-    // Called before the first change to a table file: it must be free, and it is copied aside.
+    // Called before the first change to a table file: it must be free; it is copied aside and
+    // kept from other programs until its change is over.
     void beforeChange(const QString& path);
     void runStatement(const QString& path, const QString& statement);
 
@@ -80,4 +85,5 @@ private:
     QString m_alias;
     QString m_databasePath;
     QSet<QString> m_savedTables;
+    std::unique_ptr<TableLocks::Hold> m_changing; // the table being changed, held from other programs
 };

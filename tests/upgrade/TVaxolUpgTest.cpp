@@ -1,6 +1,8 @@
 #include "OldInstallation.h"
 
+#include "LockHolder.h"
 #include "engine/EngineError.h"
+#include "engine/ProgramLocks.h"
 #include "engine/SqliteDb.h"
 #include "engine/Table.h"
 #include "engine/TableFile.h"
@@ -216,7 +218,7 @@ TEST_F(TVaxolUpgTest, AnUnknownAliasIsReportedAndNothingIsTouched)
 
 // A step that fails gives three messages, skips the remaining directories and steps, and
 // leaves the failed table as it was.
-enum class Fault { Missing, Locked, UpdateRefused };
+enum class Fault { Missing, Locked, OtherProgram, UpdateRefused };
 
 struct FailureCase
 {
@@ -242,11 +244,17 @@ TEST_P(FailedStepTest, IsReportedThreeTimesAndTheRestIsSkipped)
     const QString table = QString::fromUtf8(c.table);
     const QString path = db(table);
     std::unique_ptr<Table> holder;
+    std::unique_ptr<testsupport::LockHolder> otherProgram;
+    const int lockWait = ProgramLocks::waitMs();
     if (c.fault == Fault::Missing) {
         ASSERT_TRUE(QFile::remove(path));
     } else if (c.fault == Fault::Locked) {
         holder = std::make_unique<Table>(QFileInfo(path).absolutePath(), QFileInfo(path).fileName());
         holder->open();
+    } else if (c.fault == Fault::OtherProgram) {
+        ProgramLocks::setWaitMs(100);
+        otherProgram = std::make_unique<testsupport::LockHolder>(QStringList{QStringLiteral("shared"), path});
+        ASSERT_TRUE(otherProgram->held()) << otherProgram->output().toStdString();
     } else {
         // Refuses the copy into the temporary field, after that field was added.
         SqliteDb file(path);
@@ -267,6 +275,8 @@ TEST_P(FailedStepTest, IsReportedThreeTimesAndTheRestIsSkipped)
     EXPECT_EQ(texts[2], QStringLiteral("Popis: ") + texts[0]);
 
     holder.reset();
+    otherProgram.reset();
+    ProgramLocks::setWaitMs(lockWait);
     const QHash<QString, QByteArray> after = files();
     for (const QString& same : c.untouched + QStringList{table})
         EXPECT_TRUE(after.value(same) == oldFiles.value(same)) << same.toStdString();
@@ -288,6 +298,11 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Firmy.db",
                                   "Firmy        ",
                                   {QStringLiteral("SAMPLE/SHARED/Firmy.db"), QStringLiteral("Zakazn.db")}},
+                      FailureCase{"TableOpenInAnotherProgram",
+                                  Fault::OtherProgram,
+                                  "Zakazn.db",
+                                  "Zakazn  ",
+                                  {QStringLiteral("SAMPLE/SHARED/Zakazn.db")}},
                       FailureCase{"ChangeRefusedHalfWay",
                                   Fault::UpdateRefused,
                                   "Firmy.db",
