@@ -4,6 +4,8 @@
 #include "TVaxolException.h"
 #include "engine/ProgramLocks.h"
 
+#include <QFileInfo>
+
 InstallationLock::InstallationLock(const TRukApplication& app, Reach reach)
 {
     struct Part
@@ -22,6 +24,10 @@ InstallationLock::InstallationLock(const TRukApplication& app, Reach reach)
                                  "ho znova, keď ich program uvoľní.")
                       .arg(app.stockId(), app.year())});
     for (const Part& part : parts) {
+        // A folder not made yet holds no tables of anybody; the command locks it again once the
+        // selection has made it (the transfer after its dialog).
+        if (!QFileInfo(part.directory).isDir())
+            continue;
         if (!ProgramLocks::acquire(part.directory, ProgramLocks::WholeDirectory, ProgramLocks::Mode::Exclusive)) {
             release();
             throw TVaxolException(part.refusal);
