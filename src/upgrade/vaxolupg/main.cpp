@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char** argv)
 {
@@ -17,6 +19,10 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("ZUB"));
     QCoreApplication::setApplicationName(QStringLiteral("VaxolUpg"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VAXOL_VERSION));
+
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_sk"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(TVaxolUpg::caption());
