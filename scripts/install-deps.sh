@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core poppler-utils xvfb xauth
   python3 python3-dbfread python3-dbf pgdbf hyperfine gzip
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Archive container benchmark: packs and unpacks ~200 MB of table-like text with TBackupFile and
 # with gzip -1 / gzip -d on the same data, prints throughput and peak memory, then fuzzes the
-# restore for 60 s with libFuzzer.
+# restore for 60 s with libFuzzer (bench/fuzz/run.sh).
 #
 #   bench/archive/run.sh [BUILD_DIR] [MEGABYTES] [FUZZ_SECONDS]
 set -euo pipefail
@@ -53,20 +53,4 @@ echo "peak RSS packing 1 MB: $SMALL_KB KB, packing $MEGABYTES MB: $PACK_KB KB (t
 echo "the archive code holds two 16384-byte buffers and one zlib state, whatever the file size)"
 
 echo
-echo "== fuzzing the restore for $FUZZ_SECONDS s"
-if ! command -v clang++ >/dev/null; then
-  apt-get update >/dev/null
-  DEBIAN_FRONTEND=noninteractive apt-get install -y clang >/dev/null
-fi
-FUZZ_BUILD="$BUILD/archive-fuzz"
-cmake -S "$ROOT/bench/archive/fuzz" -B "$FUZZ_BUILD" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$FUZZ_BUILD" >/dev/null
-mkdir -p "$WORK/corpus"
-head -c 40000 "$WORK/small.csv" > "$WORK/seed.csv"
-"$BENCH" pack "$WORK/corpus/seed.dat" "$WORK/seed.csv" >/dev/null
-printf 'one\n' > "$WORK/one.txt"
-"$BENCH" pack "$WORK/corpus/one.dat" "$WORK/one.txt" >/dev/null
-"$FUZZ_BUILD/archive_restore_fuzz" -max_total_time="$FUZZ_SECONDS" -max_len=70000 -rss_limit_mb=1024 \
-  -artifact_prefix="$WORK/" "$WORK/corpus" 2>"$WORK/fuzz.log" || { tail -40 "$WORK/fuzz.log"; exit 1; }
-grep -E "^#[0-9]+ *DONE|Done [0-9]+ runs" "$WORK/fuzz.log" | tail -2
-echo "no finding"
+"$ROOT/bench/fuzz/run.sh" "$BUILD" "$FUZZ_SECONDS" archive_restore_fuzz

@@ -13,6 +13,7 @@
 #include "data/Catalogue.h"
 #include "engine/EngineError.h"
 #include "engine/TableFile.h"
+#include "engine/TableFileReplacer.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -347,27 +348,9 @@ void TRukApplication::openYear(const QString& database, const QString& year, con
 
 void TRukApplication::copyOneFile(const QString& sourceDir, const QString& targetDir, const QString& name)
 {
-    const QString source = TableFile::resolve(sourceDir, name);
-    const QString target = TableFile::resolve(targetDir, name);
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        throw TVaxolException(QStringLiteral("Súbor %1 sa nepodarilo otvoriť: %2")
-                                  .arg(QDir::toNativeSeparators(source), in.errorString()));
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        throw TVaxolException(QStringLiteral("Súbor %1 sa nepodarilo vytvoriť: %2")
-                                  .arg(QDir::toNativeSeparators(target), out.errorString()));
-    while (!in.atEnd()) {
-        const QByteArray block = in.read(1 << 20);
-        if (block.isEmpty() && in.error() != QFileDevice::NoError)
-            throw TVaxolException(QStringLiteral("Súbor %1 sa nepodarilo prečítať: %2")
-                                      .arg(QDir::toNativeSeparators(source), in.errorString()));
-        if (out.write(block) != block.size())
-            break;
-    }
-    if (!out.commit())
-        throw TVaxolException(QStringLiteral("Súbor %1 sa nepodarilo zapísať: %2")
-                                  .arg(QDir::toNativeSeparators(target), out.errorString()));
+    // The target is replaced only by a complete copy, after a journal that a crashed program left
+    // beside the old table is settled: it would otherwise be rolled back onto the copy.
+    TableFileReplacer::copy(TableFile::resolve(sourceDir, name), targetDir, name);
 }
 
 void TRukApplication::copyFiles(const QString& sourceDir, const QString& targetDir, const QStringList& files)

@@ -1,32 +1,58 @@
 #include "exchange/ArchiveOutput.h"
 
+#include "engine/EngineError.h"
+#include "engine/TableFileReplacer.h"
 #include "exchange/BackupFileError.h"
 
+#include <QFileInfo>
 #include <QtEndian>
 
 namespace {
 [[noreturn]] void cannotWrite() { throw BackupFileError(BackupFileError::CannotWriteArchive); }
 } // namespace
 
+ArchiveOutput::ArchiveOutput() = default;
+
+ArchiveOutput::ArchiveOutput(QIODevice* stream) : m_stream(stream), m_device(stream) {}
+
+ArchiveOutput::~ArchiveOutput() = default;
+
 void ArchiveOutput::startVolume(const QString& path)
 {
     close();
-    m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const QFileInfo info(path);
+    try {
+        m_volumes.push_back(
+            std::make_unique<TableFileReplacer>(info.path(), info.fileName(), TableFileReplacer::NameMatch::ExactCase));
+    } catch (const EngineError&) {
         cannotWrite();
-    m_device = &m_file;
+    }
+    m_device = &m_volumes.back()->file();
     m_position = 0;
 }
 
 void ArchiveOutput::close()
 {
-    if (!m_file.isOpen())
+    if (isStream() || !m_device)
         return;
-    const bool flushed = m_file.flush();
-    m_file.close();
     m_device = nullptr;
-    if (!flushed || m_file.error() != QFileDevice::NoError)
+    try {
+        m_volumes.back()->finishWriting();
+    } catch (const EngineError&) {
         cannotWrite();
+    }
+}
+
+void ArchiveOutput::commit()
+{
+    close();
+    try {
+        for (const std::unique_ptr<TableFileReplacer>& volume : m_volumes)
+            volume->commit();
+    } catch (const EngineError&) {
+        cannotWrite();
+    }
+    m_volumes.clear();
 }
 
 void ArchiveOutput::writeInt32(qint32 value)

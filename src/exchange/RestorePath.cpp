@@ -1,6 +1,7 @@
 #include "exchange/RestorePath.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace {
@@ -52,4 +53,22 @@ std::optional<QString> RestorePath::resolve(const QString& storedName, const QSt
     }
     relative << last;
     return QDir(targetDirectory).filePath(relative.join(QLatin1Char('/')));
+}
+
+bool RestorePath::leadsThroughLink(const QString& targetDirectory, const QString& path)
+{
+    const QDir target(targetDirectory);
+    const QString relative = target.relativeFilePath(path);
+    if (relative == QLatin1String("..") || relative.startsWith(QLatin1String("../")) || QDir::isAbsolutePath(relative))
+        return false; // a name the caller chose outside the target directory
+    QStringList folders = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (!folders.isEmpty())
+        folders.removeLast();
+    QString current = target.absolutePath();
+    for (const QString& folder : folders) {
+        current += QLatin1Char('/') + folder;
+        if (QFileInfo(current).isSymLink())
+            return true;
+    }
+    return false;
 }

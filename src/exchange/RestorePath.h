@@ -15,4 +15,7 @@ public:
     // when the last part is empty, "." or "..", when any part is "..", or when the name holds a
     // zero character.
     static std::optional<QString> resolve(const QString& storedName, const QString& targetDirectory, bool fullPath);
+    // Whether a folder on the way from the target directory to path (path lying inside it) is a
+    // symbolic link: writing there could end outside the target directory.
+    static bool leadsThroughLink(const QString& targetDirectory, const QString& path);
 };

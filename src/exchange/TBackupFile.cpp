@@ -1,6 +1,8 @@
 #include "exchange/TBackupFile.h"
 
 #include "app/Prompter.h"
+#include "engine/EngineError.h"
+#include "engine/TableFileReplacer.h"
 #include "exchange/ArchiveAttribute.h"
 #include "exchange/ArchiveInput.h"
 #include "exchange/ArchiveName.h"
@@ -14,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <cstring>
 #include <limits>
@@ -25,6 +26,7 @@ constexpr int ChunkSize = ArchiveBlockCodec::ChunkSize;
 // A volume is ended before a chunk once it holds MaxSize minus this many bytes: room for the
 // largest block, the end-of-blocks value and the volume marker.
 constexpr qint64 VolumeReserve = 16484;
+// Volume numbers have three digits.
 constexpr int LastVolume = 999;
 const QLatin1String FileListName("FILE:LIST");
 const QLatin1String VolumeMarker("NEXT:DISK");
@@ -50,6 +52,13 @@ int zlibLevel(TBackupFile::CompressionLevelType level)
     case TBackupFile::clFastest: break;
     }
     return ArchiveBlockCodec::LevelFastest;
+}
+
+// Code 1 with the cause on a line of its own.
+BackupFileError fileError(const QString& cause)
+{
+    return BackupFileError(BackupFileError::CannotReadFile,
+                           BackupFileError::textOf(BackupFileError::CannotReadFile) + QLatin1Char('\n') + cause);
 }
 
 qint32 fileTimeOf(const QFileInfo& info)
@@ -78,7 +87,7 @@ struct TBackupFile::Target
     qint32 fileTime = 0;
     DataUse use = DataUse::Skip;
     qint64 size = 0;
-    std::unique_ptr<QSaveFile> file;
+    std::unique_ptr<TableFileReplacer> file;
 };
 
 TBackupFile::TBackupFile() = default;
@@ -106,6 +115,7 @@ void TBackupFile::startOperation()
     m_errorText.clear();
     m_totalSize = 0;
     m_bytesDone = 0;
+    m_bytesDecoded = 0;
     m_filesDone = 0;
     m_volume = 1;
     m_blocksInVolume = 0;
@@ -174,6 +184,10 @@ bool TBackupFile::backup(const QStringList& files, const QString& archive)
     startOperation();
     try {
         writeArchive(files, archive);
+        // Only a complete archive takes the place of the one of that name; a failed or stopped
+        // backup leaves it as it was.
+        if (m_output && m_error == 0 && m_continue)
+            m_output->commit();
     } catch (const BackupFileError& e) {
         setError(e.code(), e.text());
     }
@@ -229,9 +243,9 @@ void TBackupFile::writeArchive(const QStringList& files, const QString& archive)
         }
         m_output->writeString(ArchiveName::encode(source.storedName));
         m_output->writeInt32(fileTimeOf(QFileInfo(source.path)));
-        writeDataPart(file, archive);
+        writeDataPart(file, source.size, archive);
         if (!m_output)
-            return; // the volume question was cancelled: the last volume ends with its marker
+            return; // the volume question was cancelled: the archive is not replaced
         if (m_error != 0)
             break;
         if (source.storedName != FileListName) {
@@ -244,19 +258,22 @@ void TBackupFile::writeArchive(const QStringList& files, const QString& archive)
     m_output->close();
 }
 
-void TBackupFile::writeDataPart(QFileDevice& file, const QString& archive)
+void TBackupFile::writeDataPart(QFileDevice& file, qint64 size, const QString& archive)
 {
     const bool volumes = m_maxSize != 0 && !m_output->isStream();
     m_output->write(Signature, sizeof Signature);
+    // A file is archived with the size it had when the list was made, so that the archive holds
+    // what its header declares even when the file grows meanwhile.
+    qint64 remaining = size;
     try {
-        while (m_continue && !file.atEnd()) {
+        while (m_continue && remaining > 0 && !file.atEnd()) {
             // A new volume holds at least one block before it may end, however small MaxSize is.
             if (volumes && m_output->position() >= m_maxSize - VolumeReserve && (m_volume == 1 || m_blocksInVolume > 0)) {
                 endVolume(archive);
                 if (!m_output)
                     return;
             }
-            const qint64 length = file.read(m_chunk.data(), ChunkSize);
+            const qint64 length = file.read(m_chunk.data(), qMin<qint64>(ChunkSize, remaining));
             if (length < 0)
                 throw BackupFileError(BackupFileError::CannotReadFile);
             if (length == 0)
@@ -271,6 +288,7 @@ void TBackupFile::writeDataPart(QFileDevice& file, const QString& archive)
             }
             ++m_blocksInVolume;
             m_bytesDone += length;
+            remaining -= length;
             reportProgress(file.fileName(), percentDone());
         }
     } catch (const BackupFileError& e) {
@@ -405,12 +423,16 @@ void TBackupFile::readEntries(const QString& archive, const QString& targetDirec
 
 void TBackupFile::openNextVolume(const QString& archive, int volume)
 {
-    if (m_input->isStream())
+    // Volumes follow one another in order: a marker that names an earlier volume, itself or
+    // skips one is damage (a chain that loops would never end).
+    if (m_input->isStream() || volume != m_volume + 1)
         throw BackupFileError(BackupFileError::CannotReadArchive);
     m_input->close();
     while (askForDisk(volume)) {
-        if (m_input->openVolume(volumeName(archive, volume)))
+        if (m_input->openVolume(volumeName(archive, volume))) {
+            m_volume = volume;
             return;
+        }
     }
     m_continue = false;
 }
@@ -418,7 +440,7 @@ void TBackupFile::openNextVolume(const QString& archive, int volume)
 bool TBackupFile::shouldRestore(const QString& target, qint32 fileTime) const
 {
     const QFileInfo info(target);
-    const bool exists = info.exists();
+    const bool exists = info.exists() || info.isSymLink();
     const bool older = exists && DosFileTime::fromDateTime(info.lastModified()) < quint32(fileTime);
     switch (m_restoreMode) {
     case rmAll: return true;
@@ -439,18 +461,29 @@ void TBackupFile::startTarget(const QString& storedName, qint32 fileTime, const 
         const std::optional<QString> path = RestorePath::resolve(storedName, targetDirectory, m_restoreFullPath);
         if (!path)
             throw BackupFileError(BackupFileError::CannotReadFile);
-        QString target = *path;
+        // Names are stored in lower case: a file restored onto a local file of another letter
+        // case replaces it under the local spelling.
+        const QFileInfo resolved(*path);
+        QString target = TableFileReplacer::localPath(resolved.path(), resolved.fileName());
         bool doRestore = shouldRestore(target, fileTime);
         if (m_onRestoreFile)
             m_onRestoreFile(target, fileTime, doRestore);
-        const QString directory = QFileInfo(target).absolutePath();
+        // Never through a symbolic link to a folder outside (the file's own name, when it is a
+        // link, is replaced as a link, not written through).
+        if (doRestore && RestorePath::leadsThroughLink(targetDirectory, target))
+            throw fileError(
+                QStringLiteral("Cesta %1 vedie cez symbolický odkaz.").arg(QDir::toNativeSeparators(target)));
+        const QFileInfo info(target);
+        const QString directory = info.absolutePath();
         if (doRestore && !QDir().mkpath(directory))
             doRestore = false;
         if (doRestore) {
             m_target->path = target;
-            m_target->file = std::make_unique<QSaveFile>(target);
-            if (!m_target->file->open(QIODevice::WriteOnly))
-                throw BackupFileError(BackupFileError::CannotReadFile);
+            try {
+                m_target->file = std::make_unique<TableFileReplacer>(directory, info.fileName());
+            } catch (const EngineError& e) {
+                throw fileError(e.message());
+            }
             m_target->use = DataUse::Write;
         }
     }
@@ -471,7 +504,7 @@ void TBackupFile::continueTarget()
     // Whatever goes wrong while a file is being restored fails that file (code 1); the text
     // tells why.
     try {
-        target.size += readDataPart(target.file.get(), DataUse::Write, target.path);
+        target.size += readDataPart(&target.file->file(), DataUse::Write, target.path);
     } catch (const BackupFileError& e) {
         const int code = e.code() == BackupFileError::CompressionError ? e.code() : int(BackupFileError::CannotReadFile);
         throw BackupFileError(code, e.text());
@@ -487,19 +520,20 @@ void TBackupFile::finishTarget()
         m_entries.append({target->storedName, target->fileTime, target->size});
     if (!target->file)
         return;
-    QSaveFile& file = *target->file;
-    ++m_filesDone;
+    QFileDevice& file = target->file->file();
     if (m_onFileRestored)
         m_onFileRestored(target->path, file);
     const QDateTime time = DosFileTime::toDateTime(quint32(target->fileTime));
     if (!file.flush())
-        throw BackupFileError(BackupFileError::CannotReadFile);
+        throw fileError(file.errorString());
     if (time.isValid())
         file.setFileTime(time, QFileDevice::FileModificationTime);
-    if (!file.commit()) {
-        --m_filesDone;
-        throw BackupFileError(BackupFileError::CannotReadFile);
+    try {
+        target->file->commit();
+    } catch (const EngineError& e) {
+        throw fileError(e.message());
     }
+    ++m_filesDone;
 }
 
 qint64 TBackupFile::readDataPart(QIODevice* out, DataUse use, const QString& fileName)
@@ -527,6 +561,11 @@ qint64 TBackupFile::readDataPart(QIODevice* out, DataUse use, const QString& fil
                 size = m_codec->inflate(m_packed.data(), blockLength, m_chunk.data());
                 data = m_chunk.data();
             }
+            // The header declares the size of all files together; an archive that decodes to more
+            // is damaged or made to fill the disk. (A total of 2 GB or more is not declared.)
+            m_bytesDecoded += size;
+            if (m_totalSize < std::numeric_limits<qint32>::max() && m_bytesDecoded > m_totalSize)
+                throw BackupFileError(BackupFileError::CannotReadArchive);
             if (out && out->write(data, size) != size)
                 throw BackupFileError(BackupFileError::CannotReadFile);
             produced += size;

@@ -26,6 +26,12 @@ class QSaveFile;
 //   volume markers "NEXT:DISK" + three digits (no time, no data part), end marker 0.
 // Data part: "EC2\0", blocks (length n > 0: zlib stream of n bytes; n < 0: -n stored bytes), 0.
 //
+// The archive (all its volumes) is written aside and takes the place of an archive of that name
+// only when the backup succeeded. A restored file replaces the target's file of that name in any
+// letter case through a rename, after a journal left beside an old table is settled
+// (TableFileReplacer); it never writes through a symbolic link. A volume chain that is not
+// 2, 3, 4, ... and data beyond the total size the header declares are damage (code 3).
+//
 // Errors are reported after the operation through the error handler, or else as an error box
 // of the Prompter. restore() throws BackupFileError for an unreadable archive (code 3) and for a
 // data part without signature that is not being restored (code 5).
@@ -121,7 +127,7 @@ private:
     bool askForDisk(int volume);
 
     void writeArchive(const QStringList& files, const QString& archive);
-    void writeDataPart(QFileDevice& file, const QString& archive);
+    void writeDataPart(QFileDevice& file, qint64 size, const QString& archive);
     void endVolume(const QString& archive);
 
     bool readArchive(const QString& archive, const QString& targetDirectory, ReadPurpose purpose);
@@ -155,6 +161,7 @@ private:
     QString m_errorText;
     qint64 m_totalSize = 0;
     qint64 m_bytesDone = 0;
+    qint64 m_bytesDecoded = 0;
     int m_filesDone = 0;
     int m_volume = 1;
     int m_blocksInVolume = 0;

@@ -1,10 +1,12 @@
 // vaxolctl archive pack | list | unpack, run as a program.
+#include "ArchiveTestSupport.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
+using archivetest::ArchiveBytes;
 
 namespace {
 
@@ -63,6 +65,59 @@ TEST(ArchiveCommands, FailuresEndWithMessageAndExitCode)
         EXPECT_TRUE(result.err.contains(c.message)) << result.err.constData();
     }
     EXPECT_FALSE(QFile::exists(dir.file("out/a")));
+}
+
+TEST(ArchiveCommands, ListShowsControlCharactersInNamesEscaped)
+{
+    TempDir dir;
+    ArchiveBytes bytes;
+    bytes.header(2).file("c:\\tab\there.txt", "a").file("c:\\x\n\\forged\t1999-01-01 00:00:00\t5\r", "b").int32(0);
+    dir.write("a.dat", bytes.data());
+    const ProcessResult listed = vaxolctl({"list", dir.file("a.dat")});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err.constData();
+    const QList<QByteArray> lines = listed.out.split('\n');
+    ASSERT_EQ(lines.size(), 3) << listed.out.constData(); // two lines and the end
+    EXPECT_TRUE(lines[0].startsWith("c:\\tab\\x09here.txt\t")) << lines[0].constData();
+    EXPECT_TRUE(lines[1].startsWith("c:\\x\\x0a\\forged\\x091999-01-01 00:00:00\\x095\\x0d\t")) << lines[1].constData();
+    EXPECT_EQ(lines[1].count('\t'), 2);
+}
+
+TEST(ArchiveCommands, VolumeNamingItselfEndsListAndUnpack)
+{
+    TempDir dir;
+    const QByteArray block = ArchiveBytes().stored(QByteArray(16384, 'x')).data();
+    dir.write(
+        "a.dat",
+        ArchiveBytes().header().entry("c:\\a.txt").signature().bytes(block).int32(0).string("NEXT:DISK002").data());
+    dir.write("a.002", ArchiveBytes().signature().bytes(block).int32(0).string("NEXT:DISK002").data());
+    for (const QStringList& args :
+         {QStringList{"list", dir.file("a.dat")}, QStringList{"unpack", dir.file("a.dat"), dir.file("out")}}) {
+        const ProcessResult result = runProcess(builtProgram(QStringLiteral("src/tools/vaxolctl/vaxolctl")),
+                                                QStringList{"archive"} + args, 20000);
+        EXPECT_NE(result.exitCode, 0) << args.first().toStdString();
+        EXPECT_TRUE(result.err.contains("Cannot read archive")) << result.err.constData();
+    }
+    EXPECT_TRUE(QDir(dir.file("out")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(ArchiveCommands, FailedPackLeavesThePreviousArchive)
+{
+    TempDir dir;
+    dir.write("in/a.txt", "previous");
+    dir.write("in/big.bin", archivetest::randomBytes(300000));
+    const QString archive = dir.file("pkg.dat");
+    ASSERT_EQ(vaxolctl({"pack", archive, dir.file("in/a.txt")}).exitCode, 0);
+    const QByteArray previous = readFile(archive);
+
+    // Files may not grow beyond 64 KB: the pack fails while writing.
+    const ProcessResult failed =
+        runProcess(QStringLiteral("/bin/bash"),
+                   {"-c", "ulimit -f 64; trap '' XFSZ; exec \"$0\" \"$@\"", builtProgram("src/tools/vaxolctl/vaxolctl"),
+                    "archive", "pack", archive, dir.file("in/*")});
+    EXPECT_NE(failed.exitCode, 0);
+    EXPECT_TRUE(failed.err.contains("Cannot write to archive")) << failed.err.constData();
+    EXPECT_EQ(readFile(archive), previous);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"pkg.dat"});
 }
 
 } // namespace

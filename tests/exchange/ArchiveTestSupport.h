@@ -43,7 +43,8 @@ public:
     ArchiveBytes& int32(qint32 value);
     ArchiveBytes& bytes(const QByteArray& data);
     ArchiveBytes& string(const QByteArray& text) { return int32(qint32(text.size())).bytes(text); }
-    ArchiveBytes& header(qint32 files = 1) { return string("").int32(0).int32(files); }
+    // The header; total is the size of all files together that it declares.
+    ArchiveBytes& header(qint32 files = 1, qint32 total = 1 << 20) { return string("").int32(total).int32(files); }
     ArchiveBytes& entry(const QByteArray& name, qint32 time = 0x52A56000) { return string(name).int32(time); }
     ArchiveBytes& signature() { return bytes(QByteArray("EC2\0", 4)); }
     // One compressed block of the data (zlib level 1).

@@ -4,11 +4,13 @@
 #include "TestSupport.h"
 
 #include "app/Prompter.h"
+#include "engine/SqliteDb.h"
 #include "exchange/BackupFileError.h"
 #include "exchange/DosFileTime.h"
 #include "exchange/TBackupFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace archivetest;
@@ -164,6 +166,60 @@ TEST(TBackupFileRestore, FullPathKeepsDirectoriesBelowTargetAndRefusesClimbing)
     EXPECT_EQ(log.errors[0].first, 1);
 }
 
+TEST(TBackupFileRestore, TableReplacesTheLocalOneAfterTheJournalOfAKilledWriterIsSettled)
+{
+    TempDir dir;
+    const auto makeTable = [](const QString& path, int rows) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        SqliteDb db(path);
+        db.exec(QStringLiteral("CREATE TABLE POHYBY (INTCIS INTEGER PRIMARY KEY, PAD CHAR(200))"));
+        db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                               "INSERT INTO POHYBY SELECT i, printf('%0200d', i) FROM n")
+                    .arg(rows));
+        return path;
+    };
+    const QString source = makeTable(dir.file("src/Pohyby.db"), 300);
+    TBackupFile backup;
+    ASSERT_TRUE(backup.backup({source}, dir.file("a.dat")));
+    const QString local = makeTable(dir.file("out/POHYBY.DB"), 3000);
+    testsupport::killWriterInTransaction(local, QStringLiteral("DELETE FROM POHYBY WHERE INTCIS > 100"));
+
+    TBackupFile restore;
+    ASSERT_TRUE(restore.restore(dir.file("a.dat"), dir.file("out")));
+
+    EXPECT_EQ(QDir(dir.file("out")).entryList(QDir::Files | QDir::Hidden), QStringList{"POHYBY.DB"});
+    SqliteDb db(local);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from POHYBY")).toInt(), 300);
+    EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+TEST(TBackupFileRestore, NeverWritesThroughASymbolicLink)
+{
+    TempDir dir;
+    const QString secret = dir.write("outside/secret.txt", "secret");
+    ArchiveBytes bytes;
+    bytes.header(2).file("c:\\link.txt", "archived").file("c:\\sub\\x.txt", "climbed").int32(0);
+    dir.write("a.dat", bytes.data());
+    QDir().mkpath(dir.file("out"));
+    ASSERT_TRUE(QFile::link(secret, dir.file("out/link.txt")));
+    ASSERT_TRUE(QFile::link(dir.file("outside"), dir.file("out/sub")));
+
+    // The file's own name is a link: the link is replaced.
+    TBackupFile restore;
+    ErrorLog log(restore);
+    restore.setRestoreFullPath(true);
+    EXPECT_FALSE(restore.restore(dir.file("a.dat"), dir.file("out")));
+    EXPECT_FALSE(QFileInfo(dir.file("out/link.txt")).isSymLink());
+    EXPECT_EQ(readFile(dir.file("out/link.txt")), "archived");
+    // A folder on the way is a link: the name is refused.
+    ASSERT_EQ(log.errors.size(), 1);
+    EXPECT_EQ(log.errors[0].first, 1);
+    EXPECT_TRUE(log.errors[0].second.contains(QStringLiteral("symbolický odkaz")))
+        << log.errors[0].second.toStdString();
+    EXPECT_EQ(readFile(secret), "secret");
+    EXPECT_EQ(QDir(dir.file("outside")).entryList(QDir::Files), QStringList{"secret.txt"});
+}
+
 TEST(TBackupFileRestore, EmptyTargetDirectoryIsRefused)
 {
     TempDir dir;
@@ -244,6 +300,9 @@ QList<DamageCase> damageCases()
          6, "Compression error", false, {"first.txt"}},
         {"name_of_2_gb", withFirstFile().int32(0x7FFFFFFF).bytes("c:\\b").data(), 3, "Cannot read archive", true, {"first.txt"}},
         {"negative_name_length", withFirstFile().int32(-5).bytes("c:\\b").data(), 3, "Cannot read archive", true, {"first.txt"}},
+        {"more_than_the_header_declares",
+         ArchiveBytes().header(2, 5).file("c:\\first.txt", "first").file("c:\\second.txt", "second").int32(0).data(), 1,
+         "Cannot read archive", false, {"first.txt"}},
         {"marker_without_volume", withFirstFile().string("NEXT:DISK002").signature().int32(0).int32(0).data(), 0, "",
          false, {}},
     };

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "app/Prompter.h"
+#include "exchange/BackupFileError.h"
 #include "exchange/TBackupFile.h"
 
 #include <QDir>
@@ -130,14 +131,85 @@ TEST_F(TBackupFileVolumes, MissingVolumeIsAskedForUntilCancelled)
     EXPECT_FALSE(QFile::exists(m_dir.file("out/large.bin"))) << "the interrupted file is not left half written";
 }
 
-TEST_F(TBackupFileVolumes, CancelledDiskQuestionStopsBackup)
+TEST_F(TBackupFileVolumes, StoppedBackupLeavesThePreviousArchive)
 {
+    ASSERT_TRUE(backup(0));
+    const QByteArray previous = readFile(archive_());
+    const auto expectPrevious = [&] {
+        EXPECT_EQ(volumes(), QStringList{"pkg.dat"});
+        EXPECT_EQ(readFile(archive_()), previous);
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"pkg.dat"}));
+    };
+
+    // The question for the second volume is cancelled.
     TBackupFile archive;
     archive.setMaxSize(40000);
     archive.setOnNeedDisk([](quint16, bool& cont) { cont = false; });
     EXPECT_FALSE(archive.backup({m_small, m_large, m_last}, archive_()));
     EXPECT_EQ(archive.lastError(), 0);
-    EXPECT_EQ(volumes(), QStringList{"pkg.dat"});
+    expectPrevious();
+
+    // The progress handler stops it halfway.
+    TBackupFile stopped;
+    stopped.setOnProgress([](const QString&, int percent, bool& cont) { cont = percent < 50; });
+    EXPECT_FALSE(stopped.backup({m_small, m_large, m_last}, archive_()));
+    expectPrevious();
 }
+
+// Volume chains a writer never makes: the restore and the listing end with "Cannot read archive"
+// instead of following them (a volume naming itself would be read again and again).
+struct ChainCase
+{
+    const char* name;
+    QList<QByteArray> volumes; // the archive, then its files .002, .003
+};
+
+QList<ChainCase> chainCases()
+{
+    const QByteArray block = ArchiveBytes().compressed(tableBytes(16384)).data();
+    const QByteArray first =
+        ArchiveBytes().header(1, 0x7FFFFFFE).entry("c:\\a.txt").signature().bytes(block).int32(0).data();
+    const auto marker = [](const char* name) { return ArchiveBytes().string(name).data(); };
+    const QByteArray next = ArchiveBytes().signature().bytes(block).int32(0).data();
+    return {
+        {"names_itself", {first + marker("NEXT:DISK002"), next + marker("NEXT:DISK002")}},
+        {"back_to_an_earlier",
+         {first + marker("NEXT:DISK002"), next + marker("NEXT:DISK003"), next + marker("NEXT:DISK002")}},
+        {"skips_one", {first + marker("NEXT:DISK003"), next, next + ArchiveBytes().int32(0).data()}},
+        {"first_again", {first + marker("NEXT:DISK001"), next}},
+    };
+}
+
+class TBackupFileChain : public testing::TestWithParam<ChainCase>
+{
+};
+
+TEST_P(TBackupFileChain, IsRefused)
+{
+    TempDir dir;
+    const QList<QByteArray>& files = GetParam().volumes;
+    dir.write("a.dat", files[0]);
+    for (int i = 1; i < files.size(); ++i)
+        dir.write(QStringLiteral("a.%1").arg(i + 1, 3, 10, QLatin1Char('0')), files[i]);
+    dir.write("a.001", files[0]);
+    for (const bool list : {false, true}) {
+        TBackupFile archive;
+        ErrorLog log(archive);
+        archive.setOnNeedDisk([](quint16, bool&) {});
+        try {
+            if (list)
+                archive.contents(dir.file("a.dat"));
+            else
+                archive.restore(dir.file("a.dat"), dir.file("out"));
+            ADD_FAILURE() << "no exception";
+        } catch (const BackupFileError& e) {
+            EXPECT_EQ(e.code(), BackupFileError::CannotReadArchive);
+        }
+    }
+    EXPECT_TRUE(QDir(dir.file("out")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TBackupFileChain, testing::ValuesIn(chainCases()),
+                         [](const testing::TestParamInfo<ChainCase>& info) { return info.param.name; });
 
 } // namespace

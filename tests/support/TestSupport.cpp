@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <gtest/gtest.h>
+#include <signal.h>
 
 namespace testsupport {
 
@@ -56,6 +58,36 @@ QByteArray readFile(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+WriterProcess::WriterProcess(const QString& table, const QString& statement)
+    : m_process(std::make_unique<QProcess>()), m_table(table)
+{
+    m_process->start(builtProgram(QStringLiteral("tests/support/vaxol_held_transaction")), {table, statement});
+    EXPECT_TRUE(m_process->waitForStarted(30000));
+    while (!m_process->canReadLine() && m_process->state() == QProcess::Running)
+        m_process->waitForReadyRead(30000);
+    EXPECT_EQ(m_process->readLine().trimmed(), QByteArray("ready")) << m_process->readAllStandardError().constData();
+}
+
+WriterProcess::~WriterProcess()
+{
+    kill();
+}
+
+void WriterProcess::kill()
+{
+    if (m_process->state() == QProcess::NotRunning)
+        return;
+    ::kill(pid_t(m_process->processId()), SIGKILL);
+    m_process->waitForFinished(30000);
+    EXPECT_EQ(m_process->exitStatus(), QProcess::CrashExit);
+}
+
+void killWriterInTransaction(const QString& table, const QString& statement)
+{
+    WriterProcess(table, statement).kill();
+    EXPECT_GT(QFileInfo(table + QStringLiteral("-journal")).size(), 0) << "no journal beside " << table.toStdString();
 }
 
 } // namespace testsupport

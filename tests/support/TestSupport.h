@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
+
+class QProcess;
 
 namespace testsupport {
 
@@ -39,5 +42,25 @@ ProcessResult runPython(const QString& script, const QStringList& args);
 QString builtProgram(const QString& relativePath);
 
 QByteArray readFile(const QString& path);
+
+// Another program writing an SQLite table: a separate process runs the statement inside a
+// transaction on the table file and holds it open until killed.
+class WriterProcess
+{
+public:
+    // Starts the writer and waits until the statement has run; fails the test otherwise.
+    WriterProcess(const QString& table, const QString& statement);
+    ~WriterProcess();
+    // SIGKILL: the journal stays beside the table, as after a crash.
+    void kill();
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    QString m_table;
+};
+
+// Leaves what a program killed while writing an SQLite table leaves (WriterProcess, killed).
+// Fails the test when no journal is left beside the table.
+void killWriterInTransaction(const QString& table, const QString& statement);
 
 } // namespace testsupport

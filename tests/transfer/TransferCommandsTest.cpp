@@ -6,6 +6,7 @@
 
 #include "app/Registry.h"
 #include "engine/Query.h"
+#include "engine/SqliteDb.h"
 #include "engine/Table.h"
 #include "engine/TableFile.h"
 #include "tools/demo/DemoWarehouse.h"
@@ -326,6 +327,36 @@ TEST_F(TransferCommandsTest, CopyFromOtherInstallation)
     EXPECT_EQ(progress.captions, (QStringList{s("Prenos dátových súborov"), s("Reindexácia")}));
     EXPECT_EQ(customers(), 1);
     EXPECT_EQ(calls, (QStringList{s("release"), s("restore")}));
+}
+
+TEST_F(TransferCommandsTest, CopyFromOtherInstallationSettlesTheJournalOfAKilledTransfer)
+{
+    // The other installation holds 300 movements; here a transfer that was writing 5000 was killed.
+    const QString other = path(s("other/"));
+    QDir().mkpath(other + s("2024"));
+    for (const QString& f : TRukApplication::sharedFiles())
+        QFile::copy(TableFile::resolve(databaseDir(), f), other + f);
+    for (const QString& f : TRukApplication::stockFiles())
+        QFile::copy(TableFile::resolve(stock(), f), other + s("2024/") + f);
+    const auto fill = [](const QString& table, int rows) {
+        SqliteDb(table).exec(s("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                               "INSERT INTO POHYBY (INTCIS, INTTOVAR, INTFIRMA, DATUM, MNOZSTVO, VAHA) "
+                               "SELECT i, i % 50, i % 7, '2024-03-01', i, i FROM n")
+                                 .arg(rows));
+    };
+    fill(TableFile::resolve(other + s("2024"), s("Pohyby.db")), 300);
+    const QString local = TableFile::resolve(stock(), s("Pohyby.db"));
+    fill(local, 5000);
+    testsupport::killWriterInTransaction(local, s("UPDATE POHYBY SET VAHA = 0; DELETE FROM POHYBY WHERE INTCIS > 100"));
+    Registry::setValue(app->getDirKey(), s("InaInstal"), other);
+
+    prompter.answerNext(Prompter::Yes);
+    EXPECT_EQ(TransferCommands::fromOtherInstallation(*app, hooks), Result::Done)
+        << prompter.texts().join(s(" | ")).toStdString();
+
+    EXPECT_FALSE(QFile::exists(local + s("-journal")));
+    EXPECT_EQ(scalar(stock(), s("select count(*) from Pohyby.db")), 300);
+    EXPECT_EQ(scalar(stock(), s("select sum(VAHA) from Pohyby.db")), 300 * 301 / 2);
 }
 
 TEST_F(TransferCommandsTest, VaxolctlStockTransferAndCopyReportFailuresByTheirExitCode)

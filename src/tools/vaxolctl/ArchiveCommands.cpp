@@ -58,6 +58,25 @@ void takeVolumesFromDisk(TBackupFile& archive, const QString& archiveName)
     });
 }
 
+// A stored name as one column of one line: control characters (a tab or a line break would
+// forge columns or lines) are shown as "\xNN" ("\uNNNN" beyond Latin-1). Not "\t" or "\n": the
+// names are paths with backslashes, where "\tovary" or "\navstevy.db" are common.
+QString printableName(const QString& name)
+{
+    QString text;
+    for (const QChar c : name) {
+        const QChar::Category category = c.category();
+        if (category != QChar::Other_Control && category != QChar::Separator_Line &&
+            category != QChar::Separator_Paragraph)
+            text += c;
+        else if (c.unicode() <= 0xFF)
+            text += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            text += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    return text;
+}
+
 void requireArchive(const QString& archive)
 {
     if (!QFileInfo(archive).isFile())
@@ -112,7 +131,8 @@ void list(const std::string& archiveArg)
         const QDateTime time = DosFileTime::toDateTime(quint32(entry.fileTime));
         const QString timeText =
             time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString::number(entry.fileTime);
-        printOut(entry.name + QLatin1Char('\t') + timeText + QLatin1Char('\t') + QString::number(entry.size));
+        printOut(printableName(entry.name) + QLatin1Char('\t') + timeText + QLatin1Char('\t') +
+                 QString::number(entry.size));
     }
 }
 
