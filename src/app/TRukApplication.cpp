@@ -350,7 +350,11 @@ void TRukApplication::copyOneFile(const QString& sourceDir, const QString& targe
 {
     // The target is replaced only by a complete copy, after a journal that a crashed program left
     // beside the old table is settled: it would otherwise be rolled back onto the copy.
-    TableFileReplacer::copy(TableFile::resolve(sourceDir, name), targetDir, name);
+    try {
+        TableFileReplacer::copy(TableFile::resolve(sourceDir, name), targetDir, name);
+    } catch (const EngineError& e) {
+        throw TVaxolException(e.message());
+    }
 }
 
 void TRukApplication::copyFiles(const QString& sourceDir, const QString& targetDir, const QStringList& files)

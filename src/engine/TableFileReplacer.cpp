@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <filesystem>
+#include <optional>
 #include <sqlite3.h>
 #include <system_error>
 
@@ -22,6 +23,14 @@ const char* const kCompanions[] = {"-journal", "-wal", "-shm"};
 QString native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// Tables are locked while they are replaced; other files (an archive, a package's header) are not.
+bool isTableFile(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    return suffix.compare(QLatin1String("db"), Qt::CaseInsensitive) == 0 ||
+           suffix.compare(QLatin1String("dbf"), Qt::CaseInsensitive) == 0;
 }
 
 // An entry of the directory, a dangling symbolic link included.
@@ -159,7 +168,10 @@ void TableFileReplacer::commit()
         throw EngineError(QStringLiteral("Súbor %1 je už nahradený.").arg(native(QDir(m_directory).filePath(m_name))));
     finishWriting();
     const QString target = targetPath();
-    TableLocks::requireFree(target);
+    // Nobody may have the table open, here or in another program, while it is replaced.
+    std::optional<TableLocks::Hold> hold;
+    if (isTableFile(target))
+        hold.emplace(target, TableLocks::Mode::Exclusive);
     settle(target);
     std::error_code error;
     std::filesystem::rename(std::filesystem::path(m_file->fileName().toStdU16String()),

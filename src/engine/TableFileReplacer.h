@@ -16,7 +16,9 @@ class QTemporaryFile;
 // journal), any "-journal", "-wal" and "-shm" of the name is removed, and only then is the new
 // file renamed over the old one. The old file is found without regard to letter case (the engine
 // finds tables that way), so the new file never lands beside the one it replaces; it keeps the
-// local spelling. A symbolic link of that name is replaced itself, never written through.
+// local spelling. A symbolic link of that name is replaced itself, never written through. A table
+// file (".db", ".dbf") is held exclusively meanwhile (TableLocks): it is not replaced while it is
+// open here or in another program.
 //
 // Failures raise EngineError with the file's name and the system's reason; the temporary file is
 // removed when the replacer goes without commit().

@@ -3,7 +3,10 @@
 // through, and a refused replacement leaves the old table and no temporary file.
 #include "TestSupport.h"
 
+#include "LockHolder.h"
+
 #include "engine/EngineError.h"
+#include "engine/ProgramLocks.h"
 #include "engine/SqliteDb.h"
 #include "engine/TableFileReplacer.h"
 
@@ -39,9 +42,13 @@ QString contents(const QString& path)
              db.scalar(QStringLiteral("PRAGMA integrity_check")).toString());
 }
 
+// The directory's files, temporary ones included; the lock file that table opens leave is no
+// table's.
 QStringList entries(const QString& dir)
 {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList names = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.removeAll(ProgramLocks::lockFileName());
+    return names;
 }
 
 const QString kHalfDone = QStringLiteral("UPDATE POHYBY SET TAG = 'half'; DELETE FROM POHYBY WHERE ID > 100");
@@ -82,6 +89,18 @@ TEST(TableFileReplacer, RefusedReplacementLeavesTheOldTable)
     TempDir dir;
     const QString local = makeTable(dir.file("data/Pohyby.db"), 3000, QStringLiteral("old"));
     const QString source = makeTable(dir.file("other/Pohyby.db"), 20, QStringLiteral("new"));
+    {
+        // Another program has the table open.
+        testsupport::LockHolder other({QStringLiteral("shared"), local});
+        ASSERT_TRUE(other.held()) << other.output().constData();
+        try {
+            TableFileReplacer::copy(source, dir.file("data"), QStringLiteral("pohyby.db"));
+            ADD_FAILURE() << "replaced under another program";
+        } catch (const EngineError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("používaná iným programom"))) << e.what();
+        }
+    }
+    EXPECT_EQ(entries(dir.file("data")), QStringList{"Pohyby.db"});
     {
         // Another program is still writing the table: its journal is not a crash's leftover.
         testsupport::WriterProcess writer(local, kHalfDone);

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "app/Prompter.h"
+#include "engine/ProgramLocks.h"
 #include "engine/SqliteDb.h"
 #include "exchange/BackupFileError.h"
 #include "exchange/DosFileTime.h"
@@ -187,7 +188,9 @@ TEST(TBackupFileRestore, TableReplacesTheLocalOneAfterTheJournalOfAKilledWriterI
     TBackupFile restore;
     ASSERT_TRUE(restore.restore(dir.file("a.dat"), dir.file("out")));
 
-    EXPECT_EQ(QDir(dir.file("out")).entryList(QDir::Files | QDir::Hidden), QStringList{"POHYBY.DB"});
+    QStringList files = QDir(dir.file("out")).entryList(QDir::Files | QDir::Hidden);
+    files.removeAll(ProgramLocks::lockFileName());
+    EXPECT_EQ(files, QStringList{"POHYBY.DB"});
     SqliteDb db(local);
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from POHYBY")).toInt(), 300);
     EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
