@@ -18,11 +18,18 @@ TARGETS=("$@")
 [ ${#TARGETS[@]} -gt 0 ] || TARGETS=(archive_restore_fuzz dbase_header_fuzz)
 FUZZ_BUILD="$BUILD/fuzz"
 PYTHON=/usr/bin/python3
+# The archive target writes and removes files on every run: in memory where the system allows.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
 command -v clang++ >/dev/null || { echo "clang++ is missing: scripts/install-deps.sh installs it" >&2; exit 1; }
-cmake -S "$ROOT/bench/fuzz" -B "$FUZZ_BUILD" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
-nice cmake --build "$FUZZ_BUILD" -j2 --target "${TARGETS[@]}" >/dev/null
+mkdir -p "$FUZZ_BUILD"
+if ! { cmake -S "$ROOT/bench/fuzz" -B "$FUZZ_BUILD" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+         -DCMAKE_CXX_COMPILER_LAUNCHER=ccache &&
+       nice cmake --build "$FUZZ_BUILD" -j2 --target "${TARGETS[@]}"; } >"$FUZZ_BUILD/build.log" 2>&1; then
+  tail -40 "$FUZZ_BUILD/build.log"
+  echo "the fuzz targets do not build" >&2
+  exit 1
+fi
 
 for target in "${TARGETS[@]}"; do
   case "$target" in
