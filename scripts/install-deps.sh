@@ -6,10 +6,10 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n
-  libsqlite3-dev sqlite3 zlib1g-dev libcli11-dev
+  libsqlite3-dev sqlite3 zlib1g-dev libcli11-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core poppler-utils xvfb xauth
-  python3 python3-dbfread python3-dbf pgdbf hyperfine gzip
+  python3 python3-dbfread python3-dbf python3-openpyxl pgdbf hyperfine gzip
   clang libclang-rt-14-dev
 )
 

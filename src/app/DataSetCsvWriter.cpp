@@ -1,33 +1,11 @@
 #include "DataSetCsvWriter.h"
 
+#include "RowKeeper.h"
 #include "TVaxolException.h"
 #include "engine/DataSet.h"
 
 #include <QDateTime>
 #include <QIODevice>
-
-namespace {
-
-// Restores the data set's row and controls however the writing ends.
-class RowKeeper
-{
-public:
-    explicit RowKeeper(DataSet& dataSet) : m_dataSet(dataSet), m_row(dataSet.recNo()) { m_dataSet.disableControls(); }
-    ~RowKeeper()
-    {
-        if (m_row >= 0)
-            m_dataSet.moveTo(m_row);
-        m_dataSet.enableControls();
-    }
-    RowKeeper(const RowKeeper&) = delete;
-    RowKeeper& operator=(const RowKeeper&) = delete;
-
-private:
-    DataSet& m_dataSet;
-    int m_row;
-};
-
-} // namespace
 
 DataSetCsvWriter::DataSetCsvWriter(const QLocale& locale) : m_locale(locale), m_separator(listSeparator(locale))
 {

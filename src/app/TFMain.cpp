@@ -8,6 +8,7 @@
 #include "TFOpen.h"
 #include "TVaxolException.h"
 #include "controls/FormPlacement.h"
+#include "controls/ReportPrinter.h"
 #include "data/NewDatabase.h"
 #include "data/TDM.h"
 #include "data/TdmoVaxol.h"
@@ -30,8 +31,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -92,8 +91,9 @@ std::unique_ptr<TRukApplication> openApplication(TRukApplication::Options option
 } // namespace
 
 TFMain::TFMain(const TRukApplication::Options& options, QWidget* parent)
-    : QMainWindow(parent), m_printer(std::make_unique<QPrinter>())
+    : QMainWindow(parent), m_printer(std::make_unique<ReportPrinter>())
 {
+    ReportPrinter::setCurrent(m_printer.get());
     setWindowTitle(QStringLiteral("Skladový informačný monitor"));
     m_app = openApplication(options);
     m_dba = std::make_unique<TDBA>(*m_app);
@@ -148,6 +148,8 @@ TFMain::~TFMain()
     QMdiArea* mdi = m_mdi;
     m_mdi = nullptr;
     delete mdi;
+    if (&ReportPrinter::current() == m_printer.get())
+        ReportPrinter::setCurrent(nullptr);
 }
 
 // ---- building the window ----
@@ -658,10 +660,7 @@ void TFMain::editDirectories()
 
 void TFMain::printerSetup()
 {
-    QPrintDialog dialog(m_printer.get(), this);
-    dialog.setWindowTitle(QStringLiteral("Nastavenie tlačiarne"));
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    dialog.exec();
+    m_printer->setUp(this);
 }
 
 void TFMain::about()

@@ -16,7 +16,7 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
-class QPrinter;
+class ReportPrinter;
 class TDBA;
 class TDM;
 
@@ -44,8 +44,9 @@ public:
     QMdiArea* mdiArea() const { return m_mdi; }
     // The main data module; null while it is freed or when it failed to open.
     TDM* dataModule() const { return m_dm.get(); }
-    // The printer chosen in "Nastavenie tlačiarne", for the printouts.
-    QPrinter& printer() { return *m_printer; }
+    // The printer chosen in "Nastavenie tlačiarne": every report and chart prints on it (it is
+    // the current ReportPrinter while the window lives).
+    ReportPrinter& printer() { return *m_printer; }
 
     // Creates the main data module; when it fails, advises reindexing ("Nekonzistentná
     // databáza") and goes on. Returns whether it opened.
@@ -105,7 +106,7 @@ private:
     std::unique_ptr<TRukApplication> m_app;
     std::unique_ptr<TDBA> m_dba;
     std::unique_ptr<TDM> m_dm;
-    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<ReportPrinter> m_printer;
     std::unique_ptr<FormPlacement> m_placement;
     QMdiArea* m_mdi = nullptr;
     QLabel* m_versionPanel = nullptr;

@@ -4,6 +4,7 @@
 
 #include "Aliases.h"
 #include "DataSetCsvWriter.h"
+#include "DataSetXlsxWriter.h"
 #include "FileChooser.h"
 #include "Progress.h"
 #include "Prompter.h"
@@ -411,29 +412,41 @@ bool TRukApplication::isWarehouseDir(const QString& path)
 
 // ---- export ----
 
-bool TRukApplication::exportDataSet(DataSet& dataSet) const
+QString TRukApplication::exportFilter()
+{
+    return QStringLiteral("Textové tabuľky pre Excel (*.csv) |*.csv|Zošity programu Excel (*.xlsx) |*.xlsx");
+}
+
+bool TRukApplication::exportDataSet(DataSet& dataSet, const QHash<QString, int>& columnWidths) const
 {
     FileChooser::Request request;
     request.kind = FileChooser::Kind::Save;
     request.directory = m_excelDir;
-    request.filter = QStringLiteral("Textové tabuľky pre Excel (*.csv) |*.csv");
+    request.filter = exportFilter();
     request.defaultSuffix = QStringLiteral("csv");
     QString fileName = FileChooser::current().choose(request);
     if (fileName.isEmpty())
         return false;
     if (QFileInfo(fileName).suffix().isEmpty())
         fileName += QStringLiteral(".csv");
+    const bool workbook = QFileInfo(fileName).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0;
 
     QString error;
-    QSaveFile file(fileName);
     BusyCursor busy;
     try {
-        if (!file.open(QIODevice::WriteOnly))
-            error = file.errorString();
-        else {
-            DataSetCsvWriter().write(dataSet, file);
-            if (!file.commit())
+        if (workbook) {
+            DataSetXlsxWriter writer;
+            writer.setColumnWidths(columnWidths);
+            writer.write(dataSet, fileName);
+        } else {
+            QSaveFile file(fileName);
+            if (!file.open(QIODevice::WriteOnly))
                 error = file.errorString();
+            else {
+                DataSetCsvWriter().write(dataSet, file);
+                if (!file.commit())
+                    error = file.errorString();
+            }
         }
     } catch (const TVaxolException& e) {
         error = e.message();
@@ -442,7 +455,6 @@ bool TRukApplication::exportDataSet(DataSet& dataSet) const
     }
     if (error.isEmpty())
         return true;
-    file.cancelWriting();
     Prompter::current().error(
         QStringLiteral("Súbor %1 sa nepodarilo zapísať: %2").arg(QDir::toNativeSeparators(fileName), error),
         m_appTitle);

@@ -2,6 +2,7 @@
 
 #include "IniFile.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -132,9 +133,13 @@ public:
     void loadWarehousePath();
     static bool isWarehouseDir(const QString& path);
 
-    // Writes a result set to a CSV file chosen through the file chooser, starting in ExcelDir.
-    // Returns false when the user cancelled or the writing failed (the error was shown).
-    bool exportDataSet(DataSet& dataSet) const;
+    // Writes a result set to a file chosen through the file chooser, starting in ExcelDir: a text
+    // table for Excel (.csv), or an Excel workbook when the chosen name ends in ".xlsx" (column
+    // widths in pixels by field name, from the grid that shows the result set). Returns false
+    // when the user cancelled or the writing failed (the error was shown).
+    bool exportDataSet(DataSet& dataSet, const QHash<QString, int>& columnWidths = {}) const;
+    // The file dialog's filter of the export: text tables and workbooks.
+    static QString exportFilter();
 
 private:
     static void copyOneFile(const QString& source, const QString& targetDir, const QString& name);

@@ -40,16 +40,22 @@ void DataSetModel::setOrderField(const QString& field)
         Q_EMIT headerDataChanged(Qt::Horizontal, 0, int(m_columns.size()) - 1);
 }
 
-int DataSetModel::fieldOf(int column) const { return m_fieldIndexes.value(column, -1); }
+int DataSetModel::fieldOf(int column) const
+{
+    return m_fieldIndexes.value(column, -1);
+}
 
 void DataSetModel::reload()
 {
     beginResetModel();
     m_fieldIndexes.clear();
+    m_editIndexes.clear();
     m_rows = 0;
     if (m_dataSet && m_dataSet->isActive()) {
-        for (const GridColumn& c : m_columns)
+        for (const GridColumn& c : m_columns) {
             m_fieldIndexes << m_dataSet->fieldIndex(c.field);
+            m_editIndexes << m_dataSet->fieldIndex(c.editedField());
+        }
         m_rows = m_dataSet->allFetched() ? m_dataSet->recordCount() : m_dataSet->fetchedCount();
         if (m_dataSet->state() == DataSet::State::Insert && m_dataSet->recNo() < 0)
             ++m_rows; // the record being appended shows as an extra row
@@ -71,9 +77,15 @@ void DataSetModel::rowChanged()
         Q_EMIT dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
 }
 
-int DataSetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
+int DataSetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
 
-int DataSetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
+int DataSetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
 
 bool DataSetModel::canFetchMore(const QModelIndex& parent) const
 {
@@ -101,16 +113,32 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
     const int field = fieldOf(index.column());
     if (field < 0)
         return {};
-    const bool current = index.row() == m_dataSet->recNo() ||
-                         (m_dataSet->state() == DataSet::State::Insert && m_dataSet->recNo() < 0 && index.row() == m_rows - 1);
-    auto value = [&] { return current ? m_dataSet->fieldValue(field) : m_dataSet->valueAt(index.row(), field); };
+    const bool current = index.row() == currentRow();
+    const auto valueOf = [&](int f) { return current ? m_dataSet->fieldValue(f) : m_dataSet->valueAt(index.row(), f); };
+    const auto value = [&] { return valueOf(field); };
     switch (role) {
     case Qt::DisplayRole:
         if (c.check)
             return {};
+        if (c.lookup.isSet() && c.field.compare(c.lookup.keyField, Qt::CaseInsensitive) == 0) {
+            const QVariant key = value();
+            if (key.isNull() || !c.lookup.source || !c.lookup.source->isActive())
+                return {};
+            return c.lookup.source->lookup({c.lookup.sourceKey}, {key}, c.lookup.sourceShown).toString().trimmed();
+        }
         return c.format.format(value());
-    case Qt::EditRole:
-        return value();
+    case Qt::EditRole: {
+        const int edited = m_editIndexes.value(index.column(), -1);
+        return edited >= 0 ? valueOf(edited) : value();
+    }
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole: {
+        if (!m_colourHook)
+            return {};
+        const CellColours cc = colours(index, false);
+        const QColor& colour = role == Qt::BackgroundRole ? cc.background : cc.text;
+        return colour.isValid() ? QVariant(colour) : QVariant();
+    }
     case Qt::CheckStateRole:
         if (!c.check)
             return {};
@@ -126,18 +154,19 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
 {
     if (!index.isValid() || !m_dataSet || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
         return false;
-    const int field = fieldOf(index.column());
+    const int field = m_editIndexes.value(index.column(), -1);
     const GridColumn& c = m_columns.at(index.column());
     m_lastError.clear();
     try {
-        if (m_dataSet->recNo() != index.row())
+        if (currentRow() != index.row())
             m_dataSet->moveTo(index.row());
         m_dataSet->edit();
         if (role == Qt::CheckStateRole && c.check) {
             const bool on = value.toInt() == Qt::Checked;
             const FieldType type = m_dataSet->fieldDef(field).type;
-            m_dataSet->setFieldValue(field, type == FieldType::Text ? QVariant(on ? QStringLiteral("Y") : QStringLiteral("N"))
-                                                                    : QVariant(on));
+            m_dataSet->setFieldValue(field, type == FieldType::Text
+                                                ? QVariant(on ? QStringLiteral("Y") : QStringLiteral("N"))
+                                                : QVariant(on));
         } else if (role == Qt::EditRole) {
             m_dataSet->setFieldValue(field, value);
         } else {
@@ -147,7 +176,9 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
         m_lastError = e.message();
         return false;
     }
-    Q_EMIT dataChanged(index, index);
+    // A lookup column changes its key field and the fields looked up from it: the whole row.
+    Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), int(m_columns.size()) - 1));
+    Q_EMIT recordEdited(index.row());
     return true;
 }
 
@@ -171,10 +202,67 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    const GridColumn& c = m_columns.at(index.column());
-    const bool writable = !c.readOnly && m_dataSet && m_dataSet->canModify() && fieldOf(index.column()) >= 0 &&
-                          !m_dataSet->isCalculated(fieldOf(index.column()));
-    if (writable)
-        f |= c.check ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+    if (isEditable(index.column()))
+        f |= m_columns.at(index.column()).check ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
     return f;
+}
+
+bool DataSetModel::isEditable(int column) const
+{
+    if (m_readOnly || column < 0 || column >= m_columns.size() || m_columns.at(column).readOnly || !m_dataSet ||
+        !m_dataSet->isActive() || !m_dataSet->canModify())
+        return false;
+    const int field = m_editIndexes.value(column, -1);
+    return field >= 0 && !m_dataSet->isCalculated(field);
+}
+
+bool DataSetModel::hasEditableColumn() const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (isEditable(i))
+            return true;
+    return false;
+}
+
+void DataSetModel::setReadOnly(bool readOnly)
+{
+    if (m_readOnly == readOnly)
+        return;
+    m_readOnly = readOnly;
+    if (m_rows > 0 && !m_columns.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, int(m_columns.size()) - 1));
+}
+
+void DataSetModel::setColourHook(ColourHook hook)
+{
+    m_colourHook = std::move(hook);
+    if (m_rows > 0 && !m_columns.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, int(m_columns.size()) - 1));
+}
+
+DataSetModel::CellColours DataSetModel::colours(const QModelIndex& index, bool highlighted) const
+{
+    CellColours colours;
+    if (m_colourHook && index.isValid() && index.column() < m_columns.size() && m_dataSet && m_dataSet->isActive())
+        m_colourHook(Cell{*this, index.row(), m_columns.at(index.column()).field, highlighted}, colours);
+    return colours;
+}
+
+int DataSetModel::currentRow() const
+{
+    if (!m_dataSet || !m_dataSet->isActive())
+        return -1;
+    if (m_dataSet->state() == DataSet::State::Insert && m_dataSet->recNo() < 0)
+        return m_rows - 1;
+    return m_dataSet->recNo();
+}
+
+QVariant DataSetModel::value(int row, const QString& field) const
+{
+    if (!m_dataSet || !m_dataSet->isActive() || row < 0 || row >= m_rows)
+        return {};
+    const int f = m_dataSet->fieldIndex(field);
+    if (f < 0)
+        return {};
+    return row == currentRow() ? m_dataSet->fieldValue(f) : m_dataSet->valueAt(row, f);
 }

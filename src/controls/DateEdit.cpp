@@ -3,12 +3,14 @@
 #include "DisplayFormat.h"
 
 #include <QCalendarWidget>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
-#include <QWidgetAction>
+#include <QVBoxLayout>
 
 DateEdit::DateEdit(QWidget* parent) : QWidget(parent)
 {
@@ -28,7 +30,8 @@ DateEdit::DateEdit(QWidget* parent) : QWidget(parent)
 
 QDate DateEdit::complete(const QString& text, const QDate& today)
 {
-    static const QRegularExpression parts(QStringLiteral("^\\s*(\\d{1,2})(?:\\s*[.\\-/]\\s*(\\d{1,2})(?:\\s*[.\\-/]\\s*(\\d{2,4}))?)?\\s*[.]?\\s*$"));
+    static const QRegularExpression parts(
+        QStringLiteral("^\\s*(\\d{1,2})(?:\\s*[.\\-/]\\s*(\\d{1,2})(?:\\s*[.\\-/]\\s*(\\d{2,4}))?)?\\s*[.]?\\s*$"));
     const auto m = parts.match(text);
     if (!m.hasMatch())
         return {};
@@ -67,17 +70,26 @@ void DateEdit::completeText()
 
 void DateEdit::showCalendar()
 {
-    QMenu menu(this);
-    auto* calendar = new QCalendarWidget(&menu);
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("calendarDialog"));
+    dialog.setWindowTitle(m_calendarTitle);
+    auto* calendar = new QCalendarWidget(&dialog);
     calendar->setLocale(DisplayFormat::locale());
+    calendar->setFirstDayOfWeek(Qt::Monday);
     calendar->setSelectedDate(date().isValid() ? date() : QDate::currentDate());
-    auto* action = new QWidgetAction(&menu);
-    action->setDefaultWidget(calendar);
-    menu.addAction(action);
-    connect(calendar, &QCalendarWidget::clicked, &menu, [&](const QDate& picked) {
-        setDate(picked);
-        Q_EMIT dateChanged(picked);
-        menu.close();
-    });
-    menu.exec(m_button->mapToGlobal(QPoint(0, m_button->height())));
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    box->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    box->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Zrušiť"));
+    connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    // A double click or Enter on a day takes it.
+    connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(calendar);
+    layout->addWidget(box);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QDate picked = calendar->selectedDate();
+    setDate(picked);
+    Q_EMIT dateChanged(picked);
 }

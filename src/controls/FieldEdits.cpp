@@ -18,7 +18,7 @@ QString plainText(const QVariant& v)
 
 FieldLineEdit::FieldLineEdit(QWidget* parent) : QLineEdit(parent)
 {
-    m_link = new DataLink(this, [this](const QVariant& v) { setText(plainText(v)); });
+    m_link = new DataLink(this, [this](const QVariant& v) { show(v); });
     connect(this, &QLineEdit::textEdited, m_link, &DataLink::startEdit);
     connect(this, &QLineEdit::editingFinished, this, [this] {
         if (!isModified())
@@ -34,11 +34,44 @@ FieldLineEdit::FieldLineEdit(QWidget* parent) : QLineEdit(parent)
     });
 }
 
+void FieldLineEdit::show(const QVariant& value)
+{
+    if (!isReadOnly()) {
+        setText(plainText(value));
+        return;
+    }
+    DisplayFormat format = m_format;
+    DataSet* ds = m_link->dataSet();
+    if (!m_ownFormat && ds && ds->isActive() && ds->hasField(m_link->field())) {
+        switch (ds->fieldDef(ds->fieldIndex(m_link->field())).type) {
+        case FieldType::Money:
+            format = DisplayFormat::Money;
+            break;
+        case FieldType::Date:
+            format = DisplayFormat::Date;
+            break;
+        default:
+            format = DisplayFormat::Plain;
+        }
+    }
+    setText(format.format(value));
+}
+
 void FieldLineEdit::bind(DataSet* dataSet, const QString& field)
 {
+    m_ownFormat = false;
     m_link->setField(field);
     m_link->setDataSet(dataSet);
     setReadOnly(!m_link->canEdit());
+    m_link->refresh();
+}
+
+void FieldLineEdit::bind(DataSet* dataSet, const QString& field, const DisplayFormat& format)
+{
+    bind(dataSet, field);
+    m_format = format;
+    m_ownFormat = true;
+    m_link->refresh();
 }
 
 FieldMemo::FieldMemo(QWidget* parent) : QPlainTextEdit(parent)

@@ -2,6 +2,7 @@
 
 #include "DataLink.h"
 #include "DateEdit.h"
+#include "DisplayFormat.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,16 +15,24 @@ class DataSet;
 // data set into edit state; the value goes into the record when the editor loses focus (the
 // memo and the check box at once).
 
+// A read-only line edit shows the value in its display format (by default the field's: money
+// in the currency format, dates in the short date format, other values plain); an editable one
+// shows the plain value that is typed over.
 class FieldLineEdit : public QLineEdit
 {
     Q_OBJECT
 public:
     explicit FieldLineEdit(QWidget* parent = nullptr);
     void bind(DataSet* dataSet, const QString& field);
+    void bind(DataSet* dataSet, const QString& field, const DisplayFormat& format);
     DataLink* link() const { return m_link; }
 
 private:
+    void show(const QVariant& value);
+
     DataLink* m_link;
+    DisplayFormat m_format;
+    bool m_ownFormat = false;
 };
 
 class FieldMemo : public QPlainTextEdit

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QRegularExpression>
 
 QString QtFileChooser::qtFilter(const QString& filter)
 {
@@ -12,11 +13,20 @@ QString QtFileChooser::qtFilter(const QString& filter)
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         const QString description = parts[i].trimmed();
         const QString pattern = parts[i + 1].trimmed();
-        out << (description.contains(QLatin1Char('(')) ? description : description + QStringLiteral(" (") + pattern + QLatin1Char(')'));
+        out << (description.contains(QLatin1Char('('))
+                    ? description
+                    : description + QStringLiteral(" (") + pattern + QLatin1Char(')'));
     }
     if (out.isEmpty() && !filter.trimmed().isEmpty())
         out << filter.trimmed();
     return out.join(QStringLiteral(";;"));
+}
+
+QString QtFileChooser::suffixOf(const QString& qtFilter)
+{
+    static const QRegularExpression single(QStringLiteral("\\(\\*\\.([A-Za-z0-9]+)\\)\\s*$"));
+    const QRegularExpressionMatch m = single.match(qtFilter);
+    return m.hasMatch() ? m.captured(1) : QString();
 }
 
 QString QtFileChooser::choose(const Request& request)
@@ -25,6 +35,11 @@ QString QtFileChooser::choose(const Request& request)
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
     dialog.setDefaultSuffix(request.defaultSuffix);
+    // A name typed without an extension gets the one of the chosen filter ("*.xlsx" -> "xlsx").
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &request](const QString& filter) {
+        const QString suffix = suffixOf(filter);
+        dialog.setDefaultSuffix(suffix.isEmpty() ? request.defaultSuffix : suffix);
+    });
     switch (request.kind) {
     case Kind::Save:
         dialog.setAcceptMode(QFileDialog::AcceptSave);

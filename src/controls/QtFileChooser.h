@@ -13,6 +13,8 @@ public:
 
     // "Textové tabuľky pre Excel (*.csv) |*.csv" → "Textové tabuľky pre Excel (*.csv)".
     static QString qtFilter(const QString& filter);
+    // The extension of a Qt filter with one pattern: "Zošity programu Excel (*.xlsx)" → "xlsx".
+    static QString suffixOf(const QString& qtFilter);
 
 private:
     QWidget* m_parent;

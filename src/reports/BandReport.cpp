@@ -1,7 +1,10 @@
 #include "BandReport.h"
 
 #include "ReportPreview.h"
+#include "app/Progress.h"
+#include "app/RowKeeper.h"
 #include "controls/DisplayFormat.h"
+#include "controls/ReportPrinter.h"
 #include "engine/DataSet.h"
 
 #include <QFontMetricsF>
@@ -22,26 +25,6 @@ struct Scale
     double dpiY;
     double x(double mm) const { return mm * dpiX / 25.4; }
     double y(double mm) const { return mm * dpiY / 25.4; }
-};
-
-// Restores a data set's current row and its controls when the report is done with it.
-class RowKeeper
-{
-public:
-    explicit RowKeeper(DataSet& data) : m_data(data), m_row(data.recNo())
-    {
-        m_data.disableControls();
-    }
-    ~RowKeeper()
-    {
-        if (m_data.isActive() && m_row >= 0)
-            m_data.moveTo(m_row);
-        m_data.enableControls();
-    }
-
-private:
-    DataSet& m_data;
-    int m_row;
 };
 
 } // namespace
@@ -79,7 +62,8 @@ BandReport::Column* BandReport::column(const QString& field)
 
 bool BandReport::titleItalic(const Column& column) const
 {
-    return m_allTitlesItalic || (!m_orderField.isEmpty() && column.field.compare(m_orderField, Qt::CaseInsensitive) == 0);
+    return m_allTitlesItalic ||
+           (!m_orderField.isEmpty() && column.field.compare(m_orderField, Qt::CaseInsensitive) == 0);
 }
 
 QString BandReport::expand(const QString& text, int page) const
@@ -109,7 +93,43 @@ QString BandReport::expand(const QString& text, int page) const
     return out;
 }
 
-void BandReport::render(DataSet& data, QPainter& painter, QPagedPaintDevice& device)
+namespace {
+
+// Shows the rows done in the progress window while a report is drawn; closes it however the
+// drawing ends.
+class RenderProgress
+{
+public:
+    RenderProgress(Progress* progress, const QString& name, int rows) : m_progress(progress)
+    {
+        if (m_progress)
+            m_progress->start(QStringLiteral("Tlač zostavy"), name, 0, std::max(rows, 1));
+    }
+    ~RenderProgress()
+    {
+        if (m_progress && m_progress->isOpen())
+            m_progress->closeUnfinished();
+    }
+    void page(int number, int rowsDone)
+    {
+        if (!m_progress)
+            return;
+        m_progress->setText(QStringLiteral("Strana %1").arg(number));
+        m_progress->setPosition(rowsDone);
+    }
+    void finish()
+    {
+        if (m_progress)
+            m_progress->finish();
+    }
+
+private:
+    Progress* m_progress;
+};
+
+} // namespace
+
+void BandReport::render(DataSet& data, QPainter& painter, QPagedPaintDevice& device, Progress* progress)
 {
     const Scale s{double(device.logicalDpiX()), double(device.logicalDpiY())};
     const double left = s.x(m_margins[0]);
@@ -229,6 +249,8 @@ void BandReport::render(DataSet& data, QPainter& painter, QPagedPaintDevice& dev
 
     m_totals = ReportTotals();
     RowKeeper keeper(data);
+    RenderProgress rowsDone(progress, m_jobName.isEmpty() ? m_title : m_jobName,
+                            data.isActive() ? data.recordCount() : 0);
     QList<int> fieldIndexes;
     for (const Column& c : m_columns)
         fieldIndexes << data.fieldIndex(c.field);
@@ -237,12 +259,14 @@ void BandReport::render(DataSet& data, QPainter& painter, QPagedPaintDevice& dev
     int line = 0;
     if (data.isActive()) {
         for (data.first(); !data.eof(); data.next()) {
-            if (y + lineH > bottom - footerH)
+            if (y + lineH > bottom - footerH) {
                 newPage();
+                rowsDone.page(page, line);
+            }
             ++line;
             if (line % 2 == 0 && m_stripe.isValid())
                 painter.fillRect(QRectF(left, y, tableRight - left, lineH), m_stripe);
-            painter.setPen(Qt::black);
+            painter.setPen(line % 2 == 0 && m_stripeText.isValid() ? m_stripeText : QColor(Qt::black));
             for (int i = 0; i < m_columns.size(); ++i) {
                 const Column& c = m_columns[i];
                 const QVariant value = fieldIndexes[i] >= 0 ? data.fieldValue(fieldIndexes[i]) : QVariant();
@@ -289,6 +313,7 @@ void BandReport::render(DataSet& data, QPainter& painter, QPagedPaintDevice& dev
     }
     finishPage();
     m_pages = page;
+    rowsDone.finish();
 }
 
 bool BandReport::writePdf(DataSet& data, const QString& fileName, QString* error)
@@ -318,20 +343,22 @@ bool BandReport::writePdf(DataSet& data, const QString& fileName, QString* error
     return true;
 }
 
-void BandReport::print(DataSet& data, QPrinter& printer)
+bool BandReport::print(DataSet& data, QPrinter& printer, Progress* progress)
 {
     printer.setFullPage(true);
     printer.setPageSize(m_pageSize);
     printer.setPageOrientation(m_orientation);
     printer.setDocName(m_jobName);
-    QPainter painter(&printer);
-    render(data, painter, printer);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    render(data, painter, printer, progress);
+    return painter.end();
 }
 
 void BandReport::print(DataSet& data)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    print(data, printer);
+    ReportPrinter::current().print(*this, data);
 }
 
 void BandReport::preview(DataSet& data, QWidget* parent)

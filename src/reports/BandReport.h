@@ -12,6 +12,7 @@
 #include <functional>
 
 class DataSet;
+class Progress;
 class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
@@ -24,10 +25,7 @@ class ReportTotals
 public:
     int rows() const { return m_rows; }
     double sum(const QString& field) const { return m_sums.value(field.toUpper()); }
-    QVariant average(const QString& field) const
-    {
-        return m_rows > 0 ? QVariant(sum(field) / m_rows) : QVariant();
-    }
+    QVariant average(const QString& field) const { return m_rows > 0 ? QVariant(sum(field) / m_rows) : QVariant(); }
     void add(const QString& field, double value) { m_sums[field.toUpper()] += value; }
     void countRow() { ++m_rows; }
 
@@ -36,12 +34,12 @@ private:
     QHash<QString, double> m_sums;
 };
 
-// A band report drawn with QPainter on a page (A4 portrait unless the page set-up changes it): a title band (first page, or inside the page
-// header on every page), the page header, the column titles, one detail line per row of a data set
-// in its current order (stripes behind even lines, vertical lines between columns), the summary
-// band after the last row and the page footer. Sizes are millimetres. Texts of the header and
-// footer may hold "[Page#]", "[Date]", "[Time]" and "[name]" for a report variable, answered by
-// the variable provider. The same layout goes to a PDF file, a printer or the preview window.
+// A band report drawn with QPainter on a page (A4 portrait unless the page set-up changes it): a title band (first
+// page, or inside the page header on every page), the page header, the column titles, one detail line per row of a data
+// set in its current order (stripes behind even lines, vertical lines between columns), the summary band after the last
+// row and the page footer. Sizes are millimetres. Texts of the header and footer may hold "[Page#]", "[Date]", "[Time]"
+// and "[name]" for a report variable, answered by the variable provider. The same layout goes to a PDF file, a printer
+// or the preview window.
 class BandReport
 {
 public:
@@ -104,13 +102,19 @@ public:
     bool titleItalic(const Column& column) const;
     void setTitleBackground(const QColor& colour) { m_titleBackground = colour; }
     void setStripeColour(const QColor& colour) { m_stripe = colour; }
+    // The text colour of every second detail line (with the stripe behind it, e.g. 64,0,64 on
+    // grey 244); invalid: black like the other lines.
+    void setStripeTextColour(const QColor& colour) { m_stripeText = colour; }
     void setVerticalLines(bool lines) { m_verticalLines = lines; }
     void setSummary(const QList<SummaryLine>& lines) { m_summary = lines; }
     const QList<SummaryLine>& summary() const { return m_summary; }
     void setVariableProvider(VariableProvider provider) { m_variables = std::move(provider); }
     // The paper and its orientation (A4 portrait at first) for the PDF, the printer and the
     // preview; the page set-up of the preview window changes them.
-    void setPage(const QPageSize& size, QPageLayout::Orientation orientation) { m_pageSize = size, m_orientation = orientation; }
+    void setPage(const QPageSize& size, QPageLayout::Orientation orientation)
+    {
+        m_pageSize = size, m_orientation = orientation;
+    }
     const QPageSize& pageSize() const { return m_pageSize; }
     QPageLayout::Orientation orientation() const { return m_orientation; }
     // The name of the print job and of the preview window.
@@ -125,13 +129,16 @@ public:
 
     // Draws the report over the rows of `data` (returned to its current row afterwards) onto a
     // paged device already set to the report's page. The painter must be active on the device.
-    void render(DataSet& data, QPainter& painter, QPagedPaintDevice& device);
+    // With a progress, its window shows the rows done, page by page.
+    void render(DataSet& data, QPainter& painter, QPagedPaintDevice& device, Progress* progress = nullptr);
     // Writes the report to a PDF file; false and the reason in `error` when the file cannot be
     // written.
     bool writePdf(DataSet& data, const QString& fileName, QString* error = nullptr);
-    // Prints on a printer (set to the report's page and job name first).
-    void print(DataSet& data, QPrinter& printer);
-    // Prints on the default printer.
+    // Prints on a printer (set to the report's page and job name first); false when the printer
+    // cannot start.
+    bool print(DataSet& data, QPrinter& printer, Progress* progress = nullptr);
+    // Prints on the program's printer (ReportPrinter), in its page set-up, with the progress
+    // window.
     void print(DataSet& data);
     // The preview window (ReportPreview) with printing, zoom, page set-up and export to PDF.
     void preview(DataSet& data, QWidget* parent = nullptr);
@@ -152,6 +159,7 @@ private:
     QString m_orderField;
     QColor m_titleBackground;
     QColor m_stripe;
+    QColor m_stripeText;
     bool m_verticalLines = true;
     QList<SummaryLine> m_summary;
     VariableProvider m_variables;

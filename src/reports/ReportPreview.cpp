@@ -3,28 +3,31 @@
 #include "BandReport.h"
 #include "app/FileChooser.h"
 #include "app/Prompter.h"
+#include "controls/ReportPrinter.h"
 
 #include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QPageSetupDialog>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 ReportPreview::ReportPreview(BandReport& report, DataSet& data, QWidget* parent)
-    : QDialog(parent), m_report(report), m_data(data), m_printer(QPrinter::HighResolution)
+    : QDialog(parent), m_report(report), m_data(data), m_previewPrinter(QPrinter::HighResolution)
 {
     const QString name = report.jobName().isEmpty() ? report.title() : report.jobName();
     setWindowTitle(name);
-    m_printer.setFullPage(true);
-    m_printer.setPageSize(report.pageSize());
-    m_printer.setPageOrientation(report.orientation());
-    m_printer.setDocName(name);
+    // The pages as they will print: in the page set-up of the program's printer.
+    const QPageLayout printed = printer().pageLayout();
+    m_report.setPage(printed.pageSize(), printed.orientation());
+    m_previewPrinter.setFullPage(true);
+    m_previewPrinter.setPageSize(report.pageSize());
+    m_previewPrinter.setPageOrientation(report.orientation());
+    m_previewPrinter.setDocName(name);
 
-    m_view = new QPrintPreviewWidget(&m_printer, this);
+    m_view = new QPrintPreviewWidget(&m_previewPrinter, this);
     connect(m_view, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
         QPainter painter(printer);
         m_report.render(m_data, painter, *printer);
@@ -50,12 +53,14 @@ ReportPreview::ReportPreview(BandReport& report, DataSet& data, QWidget* parent)
     add(FitPage, QStringLiteral("Celá strana"), QKeySequence(), [this] { m_view->fitInView(); });
     bar->addSeparator();
     add(FirstPage, QStringLiteral("|<"), QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { showPage(1); });
-    add(PreviousPage, QStringLiteral("<"), QKeySequence(Qt::Key_PageUp), [this] { showPage(m_view->currentPage() - 1); });
+    add(PreviousPage, QStringLiteral("<"), QKeySequence(Qt::Key_PageUp),
+        [this] { showPage(m_view->currentPage() - 1); });
     m_pageLabel = new QLabel(bar);
     m_pageLabel->setContentsMargins(6, 0, 6, 0);
     bar->addWidget(m_pageLabel);
     add(NextPage, QStringLiteral(">"), QKeySequence(Qt::Key_PageDown), [this] { showPage(m_view->currentPage() + 1); });
-    add(LastPage, QStringLiteral(">|"), QKeySequence(Qt::CTRL | Qt::Key_End), [this] { showPage(m_view->pageCount()); });
+    add(LastPage, QStringLiteral(">|"), QKeySequence(Qt::CTRL | Qt::Key_End),
+        [this] { showPage(m_view->pageCount()); });
     bar->addSeparator();
     add(Close, QStringLiteral("&Zavrieť"), QKeySequence(), [this] { reject(); });
     m_actions[FirstPage]->setToolTip(QStringLiteral("Prvá strana"));
@@ -74,11 +79,20 @@ ReportPreview::ReportPreview(BandReport& report, DataSet& data, QWidget* parent)
 
 ReportPreview::~ReportPreview() = default;
 
-int ReportPreview::pageCount() const { return m_view->pageCount(); }
+int ReportPreview::pageCount() const
+{
+    return m_view->pageCount();
+}
 
-int ReportPreview::currentPage() const { return m_view->currentPage(); }
+int ReportPreview::currentPage() const
+{
+    return m_view->currentPage();
+}
 
-QString ReportPreview::pageText() const { return m_pageLabel->text(); }
+QString ReportPreview::pageText() const
+{
+    return m_pageLabel->text();
+}
 
 void ReportPreview::showPage(int page)
 {
@@ -91,29 +105,37 @@ void ReportPreview::updatePageText()
     m_pageLabel->setText(QStringLiteral("Strana %1 z %2").arg(m_view->currentPage()).arg(m_view->pageCount()));
 }
 
+QPrinter& ReportPreview::printer()
+{
+    return ReportPrinter::current().printer();
+}
+
 void ReportPreview::print()
 {
-    QPrintDialog dialog(&m_printer, this);
-    dialog.setWindowTitle(QStringLiteral("Tlač"));
-    if (dialog.exec() == QDialog::Accepted)
+    if (ReportPrinter::current().setUp(this))
         printPages();
 }
 
-void ReportPreview::printPages() { m_view->print(); }
+void ReportPreview::printPages()
+{
+    ReportPrinter::current().print(m_report, m_data);
+}
 
 void ReportPreview::pageSetup()
 {
-    QPageSetupDialog dialog(&m_printer, this);
+    QPageSetupDialog dialog(&printer(), this);
     dialog.setWindowTitle(QStringLiteral("Nastavenie strany"));
     if (dialog.exec() == QDialog::Accepted)
-        setPageLayout(m_printer.pageLayout());
+        setPageLayout(printer().pageLayout());
 }
 
 void ReportPreview::setPageLayout(const QPageLayout& layout)
 {
     m_report.setPage(layout.pageSize(), layout.orientation());
-    m_printer.setPageSize(layout.pageSize());
-    m_printer.setPageOrientation(layout.orientation());
+    for (QPrinter* p : {&m_previewPrinter, &printer()}) {
+        p->setPageSize(layout.pageSize());
+        p->setPageOrientation(layout.orientation());
+    }
     m_view->updatePreview();
 }
 
@@ -130,7 +152,8 @@ bool ReportPreview::exportPdf()
         return false;
     QString error;
     if (!m_report.writePdf(m_data, file, &error)) {
-        Prompter::current().error(QStringLiteral("Súbor %1 sa nedá zapísať: %2").arg(QDir::toNativeSeparators(file), error));
+        Prompter::current().error(
+            QStringLiteral("Súbor %1 sa nedá zapísať: %2").arg(QDir::toNativeSeparators(file), error));
         return false;
     }
     return true;

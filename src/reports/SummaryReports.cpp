@@ -8,8 +8,14 @@ namespace {
 const QString kPrintedOn = QStringLiteral("Vytlačené dňa: [Date] [Time]");
 const QString kSummaryJob = QStringLiteral("Týždenné obraty");
 
-QString money2(const QVariant& v) { return ReportFormats::money(v, 2); }
-QString weight2(const QVariant& v) { return ReportFormats::number(v, 2); }
+QString money2(const QVariant& v)
+{
+    return ReportFormats::money(v, 2);
+}
+QString weight2(const QVariant& v)
+{
+    return ReportFormats::number(v, 2);
+}
 
 } // namespace
 
@@ -44,7 +50,8 @@ void SummaryReport::setValueFields(const QString& turnover, const QString& profi
 
 void SummaryReport::showColumns(bool turnover, bool profit, bool weight)
 {
-    const std::pair<const QString*, bool> values[] = {{&m_turnover, turnover}, {&m_profit, profit}, {&m_weight, weight}};
+    const std::pair<const QString*, bool> values[] = {
+        {&m_turnover, turnover}, {&m_profit, profit}, {&m_weight, weight}};
     for (const auto& [field, shown] : values)
         if (BandReport::Column* c = m_report.column(*field))
             c->enabled = shown;
@@ -71,7 +78,8 @@ void SummaryReport::addValueSummary(const QString& totalLabel, const QString& av
 
 BandReport::Column SummaryReport::moneyColumn(const QString& title, const QString& field, double widthMm)
 {
-    return {title, field, widthMm, [](const QVariant& v) { return DisplayFormat(DisplayFormat::Money).format(v); },
+    return {title,          field,
+            widthMm,        [](const QVariant& v) { return DisplayFormat(DisplayFormat::Money).format(v); },
             Qt::AlignRight, true};
 }
 
@@ -87,7 +95,8 @@ BandReport::Column SummaryReport::textColumn(const QString& title, const QString
 
 BandReport::Column SummaryReport::numberColumn(const QString& title, const QString& field, double widthMm)
 {
-    return {title, field, widthMm, [](const QVariant& v) { return DisplayFormat(DisplayFormat::Integer).format(v); },
+    return {title,          field,
+            widthMm,        [](const QVariant& v) { return DisplayFormat(DisplayFormat::Code).format(v); },
             Qt::AlignRight, false};
 }
 
@@ -106,27 +115,28 @@ bool SummaryReport::writePdf(const QString& fileName, QString* error)
     return m_report.writePdf(m_data, fileName, error);
 }
 
-TrptTovDet::TrptTovDet(DataSet& data)
-    : SummaryReport(data, QStringLiteral("Podrobný prehľad obratov"), kSummaryJob)
+TrptTovDet::TrptTovDet(DataSet& data) : SummaryReport(data, QStringLiteral("Podrobný prehľad obratov"), kSummaryJob)
 {
     m_report.setTitle(QStringLiteral("Podrobný prehľad obratov"), 16);
     m_report.setMarginsMm(10, 10, 7, 10);
     const auto three = [](const QVariant& v) { return ReportFormats::number(v, 3); };
-    m_report.setColumns({textColumn(QStringLiteral("Tovar"), QStringLiteral("TOVAR"), 46),
-                         moneyColumn(QStringLiteral("Obrat"), QStringLiteral("CENA"), 24),
-                         {QStringLiteral("Dátum"), QStringLiteral("DATUM"), 16, ReportFormats::shortDate, Qt::AlignLeft},
-                         textColumn(QStringLiteral("Odberateľ"), QStringLiteral("FIRMA"), 40),
-                         {QStringLiteral("Množstvo"), QStringLiteral("MNOZSTVO"), 20, three, Qt::AlignRight, true},
-                         weightColumn(QStringLiteral("Váha(kg)"), QStringLiteral("VAHA"), 20),
-                         moneyColumn(QStringLiteral("Zisk"), QStringLiteral("ZISK"), 24)});
-    m_report.setSummary({{{{}, [](const ReportTotals&) { return QStringLiteral("Spolu"); }},
-                          {QStringLiteral("CENA"), [](const ReportTotals& t) { return money2(t.sum(QStringLiteral("CENA"))); }},
-                          {QStringLiteral("ZISK"), [](const ReportTotals& t) { return money2(t.sum(QStringLiteral("ZISK"))); }}},
-                         {{{}, [three](const ReportTotals& t) {
-                               return QStringLiteral("= Obrat %1    = Zisk %2    Množstvo: %3    Váha (kg): %4")
-                                   .arg(money2(t.sum(QStringLiteral("CENA"))), money2(t.sum(QStringLiteral("ZISK"))),
-                                        three(t.sum(QStringLiteral("MNOZSTVO"))), three(t.sum(QStringLiteral("VAHA"))));
-                           }}}});
+    m_report.setColumns(
+        {textColumn(QStringLiteral("Tovar"), QStringLiteral("TOVAR"), 46),
+         moneyColumn(QStringLiteral("Obrat"), QStringLiteral("CENA"), 24),
+         {QStringLiteral("Dátum"), QStringLiteral("DATUM"), 16, ReportFormats::shortDate, Qt::AlignLeft},
+         textColumn(QStringLiteral("Odberateľ"), QStringLiteral("FIRMA"), 40),
+         {QStringLiteral("Množstvo"), QStringLiteral("MNOZSTVO"), 20, three, Qt::AlignRight, true},
+         weightColumn(QStringLiteral("Váha(kg)"), QStringLiteral("VAHA"), 20),
+         moneyColumn(QStringLiteral("Zisk"), QStringLiteral("ZISK"), 24)});
+    m_report.setSummary(
+        {{{{}, [](const ReportTotals&) { return QStringLiteral("Spolu"); }},
+          {QStringLiteral("CENA"), [](const ReportTotals& t) { return money2(t.sum(QStringLiteral("CENA"))); }},
+          {QStringLiteral("ZISK"), [](const ReportTotals& t) { return money2(t.sum(QStringLiteral("ZISK"))); }}},
+         {{{}, [three](const ReportTotals& t) {
+               return QStringLiteral("= Obrat %1    = Zisk %2    Množstvo: %3    Váha (kg): %4")
+                   .arg(money2(t.sum(QStringLiteral("CENA"))), money2(t.sum(QStringLiteral("ZISK"))),
+                        three(t.sum(QStringLiteral("MNOZSTVO"))), three(t.sum(QStringLiteral("VAHA"))));
+           }}}});
 }
 
 TrptMntSum::TrptMntSum(DataSet& data) : SummaryReport(data, QStringLiteral("Mesačný prehľad obratov"), kSummaryJob)
@@ -135,18 +145,21 @@ TrptMntSum::TrptMntSum(DataSet& data) : SummaryReport(data, QStringLiteral("Mesa
     m_report.setColumns({numberColumn(QStringLiteral("No."), QStringLiteral("MESIAC")),
                          textColumn(QStringLiteral("Mesiac"), QStringLiteral("NMESIAC"), 30),
                          weightColumn(QStringLiteral("Hmotnosť (kg)"), m_weight),
-                         moneyColumn(QStringLiteral("Obrat"), m_turnover), moneyColumn(QStringLiteral("Zisk"), m_profit)});
+                         moneyColumn(QStringLiteral("Obrat"), m_turnover),
+                         moneyColumn(QStringLiteral("Zisk"), m_profit)});
     addValueSummary(QStringLiteral("Spolu:"), QStringLiteral("Priemerné mesačné hodnoty:"));
 }
 
 TrptWklSum::TrptWklSum(DataSet& data) : SummaryReport(data, QStringLiteral("Týždenný prehľad obratov"), kSummaryJob)
 {
     setValueFields(QStringLiteral("OBRAT"), QStringLiteral("ZISK"), QStringLiteral("HMOTNOST"));
-    m_report.setColumns({numberColumn(QStringLiteral("Týždeň"), QStringLiteral("WEEK")),
-                         {QStringLiteral("Začiatok týždňa"), QStringLiteral("WEEKSTART"), 30,
-                          [](const QVariant& v) { return DisplayFormat(DisplayFormat::Date).format(v); }, Qt::AlignLeft},
-                         weightColumn(QStringLiteral("Hmotnosť (kg)"), m_weight),
-                         moneyColumn(QStringLiteral("Obrat"), m_turnover), moneyColumn(QStringLiteral("Zisk"), m_profit)});
+    m_report.setColumns(
+        {numberColumn(QStringLiteral("Týždeň"), QStringLiteral("WEEK")),
+         {QStringLiteral("Začiatok týždňa"), QStringLiteral("WEEKSTART"), 30,
+          [](const QVariant& v) { return DisplayFormat(DisplayFormat::Date).format(v); }, Qt::AlignLeft},
+         weightColumn(QStringLiteral("Hmotnosť (kg)"), m_weight),
+         moneyColumn(QStringLiteral("Obrat"), m_turnover),
+         moneyColumn(QStringLiteral("Zisk"), m_profit)});
     addValueSummary(QStringLiteral("Spolu:"), QStringLiteral("Priemerné týždenné hodnoty:"));
 }
 
@@ -155,7 +168,8 @@ void SummaryReport::setTypeColumns(const QString& numberField, const QString& na
     setValueFields(QStringLiteral("OBRATSP"), QStringLiteral("ZISKSP"), QStringLiteral("HMSP"));
     m_report.setColumns({numberColumn(QStringLiteral("No."), numberField, 16), textColumn(nameTitle, nameField, 62),
                          weightColumn(QStringLiteral("Hmotnosť (kg)"), m_weight),
-                         moneyColumn(QStringLiteral("Obrat"), m_turnover), moneyColumn(QStringLiteral("Zisk"), m_profit)});
+                         moneyColumn(QStringLiteral("Obrat"), m_turnover),
+                         moneyColumn(QStringLiteral("Zisk"), m_profit)});
     addValueSummary(QStringLiteral("Spolu"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/Prompter.h"
 #include "controls/DisplayFormat.h"
+#include "controls/ReportPrinter.h"
 #include "engine/DataSet.h"
 
 #include <QChart>
@@ -13,8 +14,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <algorithm>
 
 TFChart::TFChart(QWidget* parent) : QDialog(parent)
@@ -167,8 +168,17 @@ void TFChart::resetView()
 
 void TFChart::printChart()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    QPainter painter(&printer);
-    m_view->render(&painter);
+    // On the program's printer, in its page set-up; the chart fills the printable area.
+    QPrinter& printer = ReportPrinter::current().printer();
+    printer.setDocName(windowTitle());
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        Prompter::current().error(QStringLiteral("Tlačiareň %1 nemôže začať tlač.").arg(printer.printerName()));
+        return;
+    }
+    // The painter starts at the paper's corner on a full-page printer, else at the printable area's.
+    QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
+    if (!printer.fullPage())
+        area.moveTopLeft(QPoint(0, 0));
+    m_view->render(&painter, QRectF(area));
 }

@@ -36,36 +36,6 @@ GridColumn col(const char* title, const char* field, int width, DisplayFormat fo
 const char* const kGridNames[] = {"Mesiace", "Zakaznici", "Tovary", "ZakSkup", "TovSkup"};
 const QString kStorage = QStringLiteral("SumObraty");
 
-// The order in which a grid shows its columns, as the column numbers left to right ("0,2,1,...").
-// The widths are kept by FormPlacement; the user moves columns by dragging their titles.
-QString columnOrder(const DataGrid* grid)
-{
-    const QHeaderView* header = grid->horizontalHeader();
-    QStringList order;
-    for (int visual = 0; visual < header->count(); ++visual)
-        order << QString::number(header->logicalIndex(visual));
-    return order.join(QLatin1Char(','));
-}
-
-// Shows the columns in a stored order; an order that does not name every column once is ignored.
-void restoreColumnOrder(DataGrid* grid, const QString& stored)
-{
-    QHeaderView* header = grid->horizontalHeader();
-    const QStringList parts = stored.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    QList<int> order;
-    for (const QString& part : parts) {
-        bool ok = false;
-        const int logical = part.toInt(&ok);
-        if (!ok || logical < 0 || logical >= header->count() || order.contains(logical))
-            return;
-        order << logical;
-    }
-    if (order.size() != header->count())
-        return;
-    for (int visual = 0; visual < order.size(); ++visual)
-        header->moveSection(header->visualIndex(order[visual]), visual);
-}
-
 } // namespace
 
 TFSObraty::TFSObraty(TRukApplication& app, QWidget* parent) : QWidget(parent), m_app(app)
@@ -76,6 +46,7 @@ TFSObraty::TFSObraty(TRukApplication& app, QWidget* parent) : QWidget(parent), m
     m_data->open();
 
     m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("LeftPanel"));
     auto* left = new QWidget(m_splitter);
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
@@ -137,21 +108,13 @@ TFSObraty::TFSObraty(TRukApplication& app, QWidget* parent) : QWidget(parent), m
     // The details follow the current month.
     connect(&m_data->months(), &DataSet::scrolled, this, [this] { m_data->followMonth(); });
 
-    const FormPlacement placement(app.getFormsKey(), kStorage);
-    placement.restore(this);
-    for (int i = 0; i < MonthlyTurnoverData::SetCount; ++i) {
-        const QString name = QString::fromLatin1(kGridNames[i]);
-        placement.restoreGrid(m_grids[i], name);
-        restoreColumnOrder(m_grids[i], Registry::readString(app.getFormsKey(kStorage), name + QStringLiteral("Order")));
-    }
-    // Without a stored width the left panel shows every column of the months grid.
-    int leftWidth = Registry::value(app.getFormsKey(kStorage), QStringLiteral("LeftPanelWidth"), 0).toInt();
-    if (leftWidth <= 0) {
-        const DataGrid* months = m_grids[MonthlyTurnoverData::Months];
-        leftWidth = months->horizontalHeader()->length() + months->verticalHeader()->sizeHint().width() +
-                    2 * months->frameWidth() + months->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    }
+    // Without a stored layout the left panel shows every column of the months grid.
+    const DataGrid* months = m_grids[MonthlyTurnoverData::Months];
+    const int leftWidth = months->horizontalHeader()->length() + months->verticalHeader()->sizeHint().width() +
+                          2 * months->frameWidth() + months->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     m_splitter->setSizes({leftWidth, std::max(100, width() - leftWidth)});
+    // Window placement, the grids' column orders and widths and the splitter.
+    FormPlacement(app.getFormsKey(), kStorage).restore(this);
 }
 
 TFSObraty::~TFSObraty()
@@ -166,7 +129,7 @@ void TFSObraty::buildGrids()
     const DisplayFormat pct = DisplayFormat::Percent;
     const DisplayFormat qty = DisplayFormat::Quantity;
     const DisplayFormat text = DisplayFormat::Plain;
-    const DisplayFormat number = DisplayFormat::Integer;
+    const DisplayFormat code = DisplayFormat::Code;
     const GridColumns columns[] = {
         {col("Mesiac", "NMESIAC", 90, text, Asc), col("Obrat", "SOBRAT", 110, money, Desc),
          col("Zisk", "SZISK", 100, money, Desc), col("Zisk z obratu", "ZISKZOBRATU", 80, pct, Desc),
@@ -175,16 +138,16 @@ void TFSObraty::buildGrids()
          col("Obrat", "OBRAT", 110, money, Desc), col("Zisk", "ZISK", 100, money, Desc),
          col("Zisk z obratu", "ZISKZOBRATU", 80, pct, Desc), col("Z mes.zisku", "PODIELMESZISKU", 80, pct, Desc),
          col("Hmotnosť", "HMOTNOST", 100, qty, Desc)},
-        {col("#", "INTTOVAR", 60, number, Asc), col("Tovar", "FULLNAME", 200, text, Asc),
+        {col("#", "INTTOVAR", 60, code, Asc), col("Tovar", "FULLNAME", 200, text, Asc),
          col("Množstvo", "MNOZSTVO", 90, qty, Desc), col("MJ", "UNIT", 40, text, O::None),
          col("Obrat", "OBRAT", 110, money, Desc), col("Zisk", "ZISK", 100, money, Desc),
          col("Zisk z obratu", "ZISKZOBRATU", 80, pct, Desc), col("Z mes.zisku", "PODIELMESZISKU", 80, pct, Desc),
          col("Hmotnosť (kg)", "HMOTNOST", 100, qty, Desc)},
-        {col("#", "SKUPINA", 50, number, Asc), col("Zákaznícka skupina", "NAZOV", 200, text, Asc),
+        {col("#", "SKUPINA", 50, code, Asc), col("Zákaznícka skupina", "NAZOV", 200, text, Asc),
          col("Obrat", "CENASP", 110, money, Desc), col("Zisk", "ZISKSP", 100, money, Desc),
          col("Zisk z obratu", "ZISKZOBRATU", 80, pct, Desc), col("Z mes.zisku", "PODIELMESZISKU", 80, pct, Desc),
          col("Hmotnosť[kg]", "HMOTNSP", 100, qty, Desc)},
-        {col("#", "SKUPINA", 50, number, Asc), col("Tovarová skupina", "NAZOV", 200, text, Asc),
+        {col("#", "SKUPINA", 50, code, Asc), col("Tovarová skupina", "NAZOV", 200, text, Asc),
          col("Obrat", "OBRATSP", 110, money, Desc), col("Zisk", "ZISKSP", 100, money, Desc),
          col("Zisk z obratu", "ZISKZOBRATU", 80, pct, Desc), col("Z mes.zisku", "PODIELMESZISKU", 80, pct, Desc),
          col("Hmotnosť[kg]", "HMSP", 100, qty, Desc)},
@@ -281,14 +244,20 @@ void TFSObraty::showChart()
     if (choice.profit)
         chart.AddSeries(QStringLiteral("Zisk"), m_data->months(), x, QStringLiteral("SZISK"), QColor(0, 128, 0));
     if (choice.weight)
-        chart.AddSeries(QStringLiteral("Hmotnost"), m_data->months(), x, QStringLiteral("SHMOTNOST"), QColor(0, 0, 255));
+        chart.AddSeries(QStringLiteral("Hmotnost"), m_data->months(), x, QStringLiteral("SHMOTNOST"),
+                        QColor(0, 0, 255));
     chart.exec();
 }
 
 void TFSObraty::exportCurrent()
 {
-    if (m_navigatorSet)
-        m_app.exportDataSet(*m_navigatorSet);
+    if (!m_navigatorSet)
+        return;
+    QHash<QString, int> widths;
+    for (const DataGrid* grid : m_grids)
+        if (grid->dataSet() == m_navigatorSet)
+            widths = grid->fieldWidths();
+    m_app.exportDataSet(*m_navigatorSet, widths);
 }
 
 void TFSObraty::saveLayout()
@@ -296,14 +265,7 @@ void TFSObraty::saveLayout()
     if (m_layoutSaved)
         return;
     m_layoutSaved = true;
-    const FormPlacement placement(m_app.getFormsKey(), kStorage);
-    placement.save(this);
-    for (int i = 0; i < MonthlyTurnoverData::SetCount; ++i) {
-        const QString name = QString::fromLatin1(kGridNames[i]);
-        placement.saveGrid(m_grids[i], name);
-        Registry::setValue(m_app.getFormsKey(kStorage), name + QStringLiteral("Order"), columnOrder(m_grids[i]));
-    }
-    Registry::setValue(m_app.getFormsKey(kStorage), QStringLiteral("LeftPanelWidth"), m_splitter->sizes().value(0));
+    FormPlacement(m_app.getFormsKey(), kStorage).save(this);
 }
 
 void TFSObraty::closeEvent(QCloseEvent* event)

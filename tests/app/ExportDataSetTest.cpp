@@ -70,7 +70,8 @@ TEST_F(ExportDataSetTest, WritesTheChosenFileByteForByte)
 
     ASSERT_EQ(chooser.requests().size(), 1);
     EXPECT_EQ(chooser.requests().first().directory, path(QStringLiteral("excel")));
-    EXPECT_EQ(chooser.requests().first().filter, QStringLiteral("Textové tabuľky pre Excel (*.csv) |*.csv"));
+    EXPECT_EQ(chooser.requests().first().filter,
+              QStringLiteral("Textové tabuľky pre Excel (*.csv) |*.csv|Zošity programu Excel (*.xlsx) |*.xlsx"));
     EXPECT_EQ(chooser.requests().first().defaultSuffix, QStringLiteral("csv"));
 
     const QByteArray expected = "ID;NAZOV;SUMA;DATUM;VAHA;POPIS;\r\n"
@@ -108,4 +109,64 @@ TEST_F(ExportDataSetTest, CancelWritesNothingAndAFailedWriteIsReported)
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown().first().icon, Prompter::Icon::Error);
     EXPECT_EQ(table.recNo(), 1);
+}
+
+// The workbook holds the same values as the text table, as numbers, dates and texts.
+TEST_F(ExportDataSetTest, AWorkbookHoldsTheCsvValuesAsTypedCells)
+{
+    QDir().mkpath(path(QStringLiteral("excel")));
+    const QString csv = path(QStringLiteral("excel/vystup.csv"));
+    const QString xlsx = path(QStringLiteral("excel/Vystup.XLSX"));
+    chooser.answerNext(csv);
+    chooser.answerNext(xlsx);
+    auto app = makeApp();
+    ASSERT_TRUE(app->exportDataSet(table));
+    ASSERT_TRUE(app->exportDataSet(table, {{QStringLiteral("NAZOV"), 200}}));
+    EXPECT_EQ(chooser.requests().last().filter,
+              QStringLiteral("Textové tabuľky pre Excel (*.csv) |*.csv|Zošity programu Excel (*.xlsx) |*.xlsx"));
+    EXPECT_EQ(table.recNo(), 1);
+    EXPECT_FALSE(table.controlsDisabled());
+
+    const auto r = testsupport::runPython(QStringLiteral("app/xlsx_check.py"),
+                                          {xlsx, csv, QStringLiteral(";"), QStringLiteral(","), QStringLiteral("dmy")});
+    ASSERT_EQ(r.exitCode, 0) << r.out.constData() << r.err.constData();
+    EXPECT_EQ(QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{"ID number General 10.7", "NAZOV text/empty General 28.6", "SUMA number #,##0.00 14.7",
+                           "DATUM date/empty dd.mm.yyyy 11.7", "VAHA number General 14.7", "POPIS text General 21.7",
+                           "header bold", "frozen A2"}));
+}
+
+TEST_F(ExportDataSetTest, AFailedWorkbookLeavesNothingBehind)
+{
+    QDir().mkpath(path(QStringLiteral("excel/zosit.xlsx"))); // a folder where the file would go
+    chooser.answerNext(path(QStringLiteral("excel/zosit.xlsx")));
+    auto app = makeApp();
+    prompter.clear();
+    EXPECT_FALSE(app->exportDataSet(table));
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown().first().icon, Prompter::Icon::Error);
+    EXPECT_EQ(QDir(path(QStringLiteral("excel"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("zosit.xlsx")});
+    EXPECT_EQ(table.recNo(), 1);
+}
+
+TEST_F(ExportDataSetTest, VaxolctlQueryWritesAWorkbook)
+{
+    const QString vaxolctl = testsupport::builtProgram(QStringLiteral("src/tools/vaxolctl/vaxolctl"));
+    const QString statement = QStringLiteral("select * from t.db order by ID");
+    const QString xlsx = path(QStringLiteral("dotaz.xlsx"));
+    const auto text =
+        testsupport::runProcess(vaxolctl, {QStringLiteral("query"), QStringLiteral("--dir"), m_dir.path(), statement});
+    ASSERT_EQ(text.exitCode, 0) << text.err.constData();
+    const QString csv = m_dir.write(QStringLiteral("dotaz.csv"), text.out);
+    const auto book = testsupport::runProcess(vaxolctl, {QStringLiteral("query"), QStringLiteral("--dir"), m_dir.path(),
+                                                         QStringLiteral("--xlsx"), xlsx, statement});
+    ASSERT_EQ(book.exitCode, 0) << book.err.constData();
+    EXPECT_TRUE(book.out.isEmpty());
+
+    const auto r = testsupport::runPython(QStringLiteral("app/xlsx_check.py"),
+                                          {xlsx, csv, QStringLiteral(";"), QStringLiteral("."), QStringLiteral("ymd")});
+    ASSERT_EQ(r.exitCode, 0) << r.out.constData() << r.err.constData();
+    EXPECT_TRUE(r.out.contains("SUMA number #,##0.00")) << r.out.constData();
+    EXPECT_TRUE(r.out.contains("DATUM date/empty dd.mm.yyyy")) << r.out.constData();
 }

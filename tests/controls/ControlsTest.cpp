@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 
+#include "app/Prompter.h"
 #include "controls/BottomPanel.h"
 #include "controls/DataGrid.h"
 #include "controls/DataSetModel.h"
@@ -8,33 +9,38 @@
 #include "controls/FieldEdits.h"
 #include "controls/FormPlacement.h"
 #include "controls/QtFileChooser.h"
-#include "controls/TwoListDialog.h"
-#include "app/Prompter.h"
 #include "controls/RecordNavigator.h"
 #include "controls/TFReindex.h"
+#include "controls/TwoListDialog.h"
 #include "engine/Query.h"
 #include "engine/Table.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QFont>
 #include <QHeaderView>
 #include <QListWidget>
-#include <QSettings>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
 
 GridColumns cislaColumns()
 {
-    return {{QStringLiteral("Druh"), QStringLiteral("DRUH"), 40, DisplayFormat::Integer, true, GridColumn::Order::Ascending},
+    return {{QStringLiteral("Druh"), QStringLiteral("DRUH"), 40, DisplayFormat::Integer, true,
+             GridColumn::Order::Ascending},
             {QStringLiteral("Kód"), QStringLiteral("KOD"), 40, DisplayFormat::Integer, true, GridColumn::Order::None},
-            {QStringLiteral("Názov"), QStringLiteral("NAZOV"), 150, DisplayFormat::Plain, false, GridColumn::Order::Ascending}};
+            {QStringLiteral("Názov"), QStringLiteral("NAZOV"), 150, DisplayFormat::Plain, false,
+             GridColumn::Order::Ascending}};
 }
 
 class Controls : public ::testing::Test
@@ -56,7 +62,8 @@ TEST_F(Controls, DisplayFormats)
         {DisplayFormat::Quantity, 1234.5, QStringLiteral("1") + nbsp + QStringLiteral("234,50")},
         {DisplayFormat::Percent, 12345.67, QStringLiteral("12 345,7 % ")},
         {DisplayFormat::Percent, -3.04, QStringLiteral("-3,0 % ")},
-        {DisplayFormat::Date, QDate(2024, 3, 5), QLocale(QLocale::Slovak, QLocale::Slovakia).toString(QDate(2024, 3, 5), QLocale::ShortFormat)},
+        {DisplayFormat::Date, QDate(2024, 3, 5),
+         QLocale(QLocale::Slovak, QLocale::Slovakia).toString(QDate(2024, 3, 5), QLocale::ShortFormat)},
         {DisplayFormat::Money, 10.5, QLocale(QLocale::Slovak, QLocale::Slovakia).toCurrencyString(10.5)},
         {DisplayFormat::Quantity, QVariant(), QString()},
     };
@@ -203,11 +210,45 @@ TEST_F(Controls, DateEditCompletesPartlyTypedDates)
     {
         const char* typed;
         QDate expected;
-    } cases[] = {{"5", QDate(2026, 12, 5)},      {"5.3", QDate(2026, 3, 5)},   {"5.3.", QDate(2026, 3, 5)},
-                 {"5.3.24", QDate(2024, 3, 5)},  {"05.03.2024", QDate(2024, 3, 5)}, {"31.2", QDate()},
-                 {"abc", QDate()},               {"", QDate()}};
+    } cases[] = {{"5", QDate(2026, 12, 5)},
+                 {"5.3", QDate(2026, 3, 5)},
+                 {"5.3.", QDate(2026, 3, 5)},
+                 {"5.3.24", QDate(2024, 3, 5)},
+                 {"05.03.2024", QDate(2024, 3, 5)},
+                 {"31.2", QDate()},
+                 {"abc", QDate()},
+                 {"", QDate()}};
     for (const auto& c : cases)
         EXPECT_EQ(DateEdit::complete(QString::fromUtf8(c.typed), today), c.expected) << c.typed;
+}
+
+TEST_F(Controls, DateEditCalendarDialogCarriesTheWindowsTitle)
+{
+    DateEdit edit;
+    EXPECT_EQ(edit.calendarTitle(), QStringLiteral("Vyber dátum"));
+    edit.setCalendarTitle(QStringLiteral("Od dátumu"));
+    edit.setDate(QDate(2024, 3, 5));
+    QSignalSpy changed(&edit, &DateEdit::dateChanged);
+    // Once with a picked date and OK, once cancelled.
+    for (const bool accept : {true, false}) {
+        QString title;
+        QDate shownDate;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            title = dialog->windowTitle();
+            auto* calendar = dialog->findChild<QCalendarWidget*>();
+            shownDate = calendar->selectedDate();
+            calendar->setSelectedDate(QDate(2024, 4, 9));
+            accept ? dialog->accept() : dialog->reject();
+        });
+        edit.calendarButton()->click();
+        EXPECT_EQ(title, QStringLiteral("Od dátumu"));
+        EXPECT_EQ(shownDate, accept ? QDate(2024, 3, 5) : QDate(2024, 4, 9));
+    }
+    EXPECT_EQ(edit.date(), QDate(2024, 4, 9));
+    EXPECT_EQ(changed.count(), 1);
 }
 
 TEST_F(Controls, ProgressWindowCannotBeClosedWhileRunning)
@@ -279,24 +320,48 @@ TEST_F(Controls, FieldEditorsEditTheCurrentRecord)
     EXPECT_FALSE(flag.isChecked());
 }
 
-TEST_F(Controls, TwoListDialogMovesItemsInOrder)
+TEST_F(Controls, TwoListDialogKeepsItsTextsAndSortedLists)
 {
-    TwoListDialog dialog(QStringLiteral("Výber"), {"A", "B", "C", "D"}, {"C"});
-    EXPECT_EQ(dialog.availableList()->count(), 3);
-    dialog.availableList()->item(2)->setSelected(true); // D
-    dialog.moveToChosen();
-    EXPECT_EQ(dialog.chosen(), (QStringList{"C", "D"}));
-    dialog.moveAllToChosen();
-    EXPECT_EQ(dialog.chosen(), (QStringList{"C", "D", "A", "B"}));
-    dialog.moveAllToAvailable();
-    EXPECT_TRUE(dialog.chosen().isEmpty());
+    TwoListDialog::Texts texts;
+    texts.title = QStringLiteral("Zákaznícka skupina Veľkoodber");
+    texts.membersCaption = QStringLiteral("Zákaznici v skupine");
+    texts.othersCaption = QStringLiteral("Ostatní zákaznici");
+    texts.membersSide = TwoListDialog::Side::Left;
+    texts.cancelText = QStringLiteral("&Zruš");
+    texts.sorted = true;
+    TwoListDialog dialog(texts, {"Chemika", "Cukráreň"}, {"Hydina", "Čerpadlá", "Cukráreň", "Anna"});
+    EXPECT_EQ(dialog.windowTitle(), texts.title);
+    EXPECT_EQ(dialog.leftCaption(), QStringLiteral("Zákaznici v skupine"));
+    EXPECT_EQ(dialog.rightCaption(), QStringLiteral("Ostatní zákaznici"));
+    EXPECT_EQ(dialog.cancelButton()->text(), QStringLiteral("&Zruš"));
+    EXPECT_EQ(dialog.members(), (QStringList{"Cukráreň", "Chemika"}));
+    EXPECT_EQ(dialog.others(), (QStringList{"Anna", "Čerpadlá", "Hydina"}));
+    // The members' list is on the left: ">" takes the chosen members out, in sorted place.
+    dialog.membersList()->item(1)->setSelected(true);
+    for (QPushButton* b : dialog.findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral(">"))
+            b->click();
+    EXPECT_EQ(dialog.members(), (QStringList{"Cukráreň"}));
+    EXPECT_EQ(dialog.others(), (QStringList{"Anna", "Čerpadlá", "Hydina", "Chemika"}));
+    dialog.addAllMembers();
+    EXPECT_EQ(dialog.members(), (QStringList{"Anna", "Cukráreň", "Čerpadlá", "Hydina", "Chemika"}));
+    EXPECT_TRUE(dialog.others().isEmpty());
+
+    // Unsorted lists keep the order of moving.
+    TwoListDialog plain({QStringLiteral("Výber")}, {"C"}, {"A", "B", "C", "D"});
+    plain.othersList()->item(2)->setSelected(true); // D
+    plain.addSelectedMembers();
+    EXPECT_EQ(plain.members(), (QStringList{"C", "D"}));
 }
 
 TEST_F(Controls, FileFilterAndPlacement)
 {
     EXPECT_EQ(QtFileChooser::qtFilter(QStringLiteral("Textové tabuľky pre Excel (*.csv) |*.csv")),
               QStringLiteral("Textové tabuľky pre Excel (*.csv)"));
-    EXPECT_EQ(QtFileChooser::qtFilter(QStringLiteral("Balíky|*.dat|Všetko|*.*")), QStringLiteral("Balíky (*.dat);;Všetko (*.*)"));
+    EXPECT_EQ(QtFileChooser::qtFilter(QStringLiteral("Balíky|*.dat|Všetko|*.*")),
+              QStringLiteral("Balíky (*.dat);;Všetko (*.*)"));
+    EXPECT_EQ(QtFileChooser::suffixOf(QStringLiteral("Zošity programu Excel (*.xlsx)")), QStringLiteral("xlsx"));
+    EXPECT_EQ(QtFileChooser::suffixOf(QStringLiteral("Všetko (*.*)")), QString());
 
     testsupport::TempDir registry;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, registry.path());
@@ -304,15 +369,56 @@ TEST_F(Controls, FileFilterAndPlacement)
     EngineFixture fx;
     Table t(fx.dir(), QStringLiteral("Cisel.db"));
     t.open();
-    DataGrid grid;
-    grid.setDataSet(&t);
-    grid.setColumns(cislaColumns());
-    grid.setColumnWidth(2, 222);
-    const FormPlacement placement(QStringLiteral("Software\\ZUB\\Vaxol\\1.0\\Forms\\"), QStringLiteral("Test"));
-    placement.saveGrid(&grid, QStringLiteral("Grid"));
-    grid.setColumnWidth(2, 10);
-    placement.restoreGrid(&grid, QStringLiteral("Grid"));
-    EXPECT_EQ(grid.columnWidth(2), 222);
+    const QString forms = QStringLiteral("Software\\ZUB\\Vaxol\\1.0\\Forms\\");
+
+    // A window names its storage key; grids, splitter and detail area keep their layouts.
+    const auto makeWindow = [&](QWidget& window) {
+        auto* splitter = new QSplitter(&window);
+        splitter->setObjectName(QStringLiteral("Main"));
+        auto* grid = new DataGrid(splitter);
+        grid->setObjectName(QStringLiteral("Skupiny"));
+        grid->setDataSet(&t);
+        grid->setColumns(cislaColumns());
+        auto* detail = new QWidget(splitter);
+        detail->setObjectName(QStringLiteral("Detail"));
+        FormPlacement::keepVisibility(detail);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(splitter);
+        window.resize(600, 300);
+        window.show();
+        FormPlacement::attach(&window, forms, QStringLiteral("Test"));
+        return std::tuple{grid, splitter, detail};
+    };
+    QList<int> sizes;
+    {
+        QWidget window;
+        auto [grid, splitter, detail] = makeWindow(window);
+        grid->setColumnWidth(2, 222);
+        grid->horizontalHeader()->moveSection(2, 0); // "Názov" dragged to the front
+        splitter->setSizes({400, 200});
+        detail->hide();
+        sizes = splitter->sizes();
+        window.close();
+    }
+    QWidget window;
+    auto [grid, splitter, detail] = makeWindow(window);
+    EXPECT_EQ(grid->columnWidth(2), 222);
+    EXPECT_EQ(grid->horizontalHeader()->logicalIndex(0), 2);
+    EXPECT_EQ(grid->horizontalHeader()->logicalIndex(1), 0);
+    EXPECT_EQ(splitter->sizes(), sizes);
+    EXPECT_TRUE(detail->isHidden());
+
+    // A layout stored before the order was kept (widths only) still sets the widths; fields the
+    // grid does not know are passed over.
+    DataGrid other;
+    other.setDataSet(&t);
+    other.setColumns(cislaColumns());
+    other.restoreColumnLayout(QStringLiteral("41,42,143"));
+    EXPECT_EQ(other.columnWidth(2), 143);
+    other.restoreColumnLayout(QStringLiteral("GONE:77,NAZOV:150,DRUH:60"));
+    EXPECT_EQ(other.horizontalHeader()->logicalIndex(0), 2);
+    EXPECT_EQ(other.horizontalHeader()->logicalIndex(1), 0);
+    EXPECT_EQ(other.columnWidth(0), 60);
 }
 
 } // namespace

@@ -2,12 +2,14 @@
 #include "ReportTestSupport.h"
 
 #include "app/FileChooser.h"
+#include "controls/ReportPrinter.h"
 #include "engine/Query.h"
 #include "reports/BandReport.h"
 #include "reports/ReportPreview.h"
 
 #include <QAction>
 #include <QFile>
+#include <QImage>
 #include <QPrintPreviewWidget>
 #include <gtest/gtest.h>
 
@@ -42,6 +44,8 @@ protected:
     std::unique_ptr<Query> m_data;
     BandReport m_report;
     ScriptedFileChooser m_chooser;
+    ReportPrinter m_printer;
+    ReportPrinterGuard m_printerGuard{m_printer};
 };
 
 TEST_F(Preview, ShowsThePagesAndTurnsThem)
@@ -157,10 +161,44 @@ TEST_F(Preview, PrintingOnAPdfPrinterGivesThePagesOfTheFile)
         GTEST_SKIP() << "pdfinfo is missing";
     EXPECT_EQ(fromFile->pages, 3);
     EXPECT_EQ(fromPrinter->pages, 3);
-    const testsupport::ProcessResult text =
-        testsupport::runProcess(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("3"), printed, QStringLiteral("-")});
+    const testsupport::ProcessResult text = testsupport::runProcess(
+        QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("3"), printed, QStringLiteral("-")});
     EXPECT_TRUE(QString::fromUtf8(text.out).contains(QStringLiteral("Skupina 150")));
     EXPECT_TRUE(QString::fromUtf8(text.out).contains(QStringLiteral("Strana 3")));
+}
+
+// Every second line may have its own text colour on its stripe (64,0,64 on grey 244).
+TEST_F(Preview, AlternateLinesCarryTheirTextColour)
+{
+    m_report.setStripeColour(QColor(244, 244, 244));
+    m_report.setStripeTextColour(QColor(64, 0, 64));
+    const QString file = path(QStringLiteral("stripes.pdf"));
+    ASSERT_TRUE(m_report.writePdf(*m_data, file));
+    const testsupport::ProcessResult r =
+        testsupport::runProcess(QStringLiteral("pdftoppm"),
+                                {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-f"), QStringLiteral("1"),
+                                 QStringLiteral("-l"), QStringLiteral("1"), file, path(QStringLiteral("page"))});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QImage page = QImage(path(QStringLiteral("page-1.ppm"))).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    // Count the pixels of each colour in the table, row by row: stripes carry the coloured text.
+    int coloured = 0;
+    int colouredOffStripe = 0;
+    int stripeRows = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        // Beside the short names of the second column the stripe shows (its edges blend into white).
+        const QColor beside(line[page.width() / 3]);
+        const bool stripe = beside.red() == beside.green() && beside.green() == beside.blue() && beside.red() >= 244 &&
+                            beside.red() < 255;
+        stripeRows += stripe;
+        for (int x = 0; x < page.width(); ++x)
+            if (QColor(line[x]) == QColor(64, 0, 64))
+                (stripe ? coloured : colouredOffStripe)++;
+    }
+    EXPECT_GT(stripeRows, 0);
+    EXPECT_GT(coloured, 0);
+    EXPECT_EQ(colouredOffStripe, 0);
 }
 
 } // namespace

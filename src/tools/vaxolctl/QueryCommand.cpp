@@ -1,5 +1,7 @@
 #include "CommandContext.h"
 
+#include "app/DataSetXlsxWriter.h"
+
 #include "engine/EngineError.h"
 #include "engine/LocalSql.h"
 #include "engine/Query.h"
@@ -35,7 +37,7 @@ QString csvValue(const QVariant& v)
     return text;
 }
 
-void runQuery(const std::string& dir, const std::string& statement)
+void runQuery(const std::string& dir, const std::string& statement, const std::string& xlsx)
 {
     const QString directory = QString::fromStdString(dir);
     if (!QFileInfo(directory).isDir())
@@ -47,6 +49,10 @@ void runQuery(const std::string& dir, const std::string& statement)
         return;
     }
     query.open();
+    if (!xlsx.empty()) {
+        DataSetXlsxWriter().write(query, QString::fromStdString(xlsx));
+        return;
+    }
     QStringList header;
     for (int i = 0; i < query.fieldCount(); ++i)
         header << query.fieldDef(i).name;
@@ -66,9 +72,11 @@ void addQueryCommand(CLI::App& app)
     auto* cmd = app.add_subcommand("query", "Spustí príkaz lokálneho SQL v adresári; výsledok ako CSV");
     auto* dir = new std::string;
     auto* statement = new std::string;
+    auto* xlsx = new std::string;
     cmd->add_option("--dir", *dir, "adresár tabuliek")->required();
+    cmd->add_option("--xlsx", *xlsx, "výsledok zapíše do zošita programu Excel (.xlsx) namiesto CSV");
     cmd->add_option("statement", *statement, "príkaz SQL")->required();
-    cmd->callback([dir, statement] { runCommand([&] { runQuery(*dir, *statement); }); });
+    cmd->callback([dir, statement, xlsx] { runCommand([&] { runQuery(*dir, *statement, *xlsx); }); });
 }
 
 } // namespace vaxolctl

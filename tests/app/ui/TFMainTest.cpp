@@ -5,8 +5,12 @@
 #include "app/IniFile.h"
 #include "app/TFMain.h"
 #include "app/TFOpen.h"
+#include "controls/ReportPrinter.h"
 #include "data/TDM.h"
 #include "engine/ProgramLocks.h"
+#include "engine/Query.h"
+#include "engine/Table.h"
+#include "reports/SummaryReports.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -17,7 +21,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -140,9 +146,9 @@ TEST_F(TFMainTest, OneWindowPerKindMadeInTheModeOfItsCreation)
 TEST_F(TFMainTest, CommandsOfWindowsNotYetAvailableStayVisibleAndDisabled)
 {
     auto main = makeMain();
-    for (const char* name : {"MM_Sumarizacia", "MM_Tovary", "MM_Zasoby", "MM_Zakaznici", "MM_Planovanie",
-                             "MM_Ciselniky", "SB_Tovary", "SB_Ciselniky", "MM_ExportVsetky", "MM_ImportAnalyza",
-                             "MM_Index"}) {
+    for (const char* name :
+         {"MM_Sumarizacia", "MM_Tovary", "MM_Zasoby", "MM_Zakaznici", "MM_Planovanie", "MM_Ciselniky", "SB_Tovary",
+          "SB_Ciselniky", "MM_ExportVsetky", "MM_ImportAnalyza", "MM_Index"}) {
         EXPECT_TRUE(action(*main, name)->isVisible()) << name;
         EXPECT_FALSE(action(*main, name)->isEnabled()) << name;
     }
@@ -437,4 +443,53 @@ TEST_F(TFMainTest, StatusBarShowsTheVersionAndHintsAreSplit)
             EXPECT_EQ(button->size(), QSize(65, 40)) << button->text().toStdString();
         }
     }
+}
+
+// "Nastavenie tlačiarne" chooses the printer and page set-up that the reports print on.
+TEST_F(TFMainTest, ReportsPrintOnThePrinterChosenInTheSetUp)
+{
+    auto main = makeMain();
+    const QString pdf = path(QStringLiteral("tlaciaren.pdf"));
+    int setUps = 0;
+    main->printer().setSetupDialog([&](QPrinter& printer, QWidget* parent) {
+        ++setUps;
+        EXPECT_EQ(parent, main.get());
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageOrientation(QPageLayout::Landscape);
+        return true;
+    });
+    action(*main, "MM_Tlaciaren")->trigger();
+    EXPECT_EQ(setUps, 1);
+
+    Table cisel(databaseDir(), QStringLiteral("Cisel.db"));
+    cisel.open();
+    for (int code = 1; code <= 60; ++code) {
+        cisel.append();
+        cisel.setValue(QStringLiteral("DRUH"), 0);
+        cisel.setValue(QStringLiteral("KOD"), code);
+        cisel.setValue(QStringLiteral("NAZOV"), QStringLiteral("Skupina %1").arg(code));
+        cisel.post();
+    }
+    cisel.close();
+    Query groups(databaseDir(), QStringLiteral("select * from Cisel.db where DRUH = 0 order by KOD"));
+    groups.open();
+    progress = RecordingProgress();
+    TrptSkTov report(groups);
+    report.print();
+
+    const testsupport::ProcessResult info = testsupport::runProcess(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_EQ(info.exitCode, 0) << info.err.constData();
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(QString::fromUtf8(info.out));
+    ASSERT_TRUE(size.hasMatch()) << info.out.constData();
+    EXPECT_GT(size.captured(1).toDouble(), size.captured(2).toDouble()) << "printed in the chosen landscape set-up";
+    const testsupport::ProcessResult text =
+        testsupport::runProcess(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.out.contains("Skupina 60"));
+    // The progress window showed the pages as they were printed.
+    EXPECT_EQ(progress.starts, 1);
+    EXPECT_EQ(progress.finishes, 1);
+    EXPECT_TRUE(progress.texts.contains(QStringLiteral("Strana 2")))
+        << progress.texts.join(QLatin1Char('|')).toStdString();
 }
