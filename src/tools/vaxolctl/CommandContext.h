@@ -24,6 +24,7 @@ void printErr(const QString& text);
 
 // Each command file registers its sub-commands on the application (main.cpp calls them).
 void addArchiveCommands(CLI::App& app);
+void addExchangeCommands(CLI::App& app);
 void addQueryCommand(CLI::App& app);
 void addSummaryCommand(CLI::App& app);
 void addInitCommands(CLI::App& app);

@@ -18,6 +18,7 @@ int main(int argc, char** argv)
     vaxolctl::addQueryCommand(app);
     vaxolctl::addSummaryCommand(app);
     vaxolctl::addArchiveCommands(app);
+    vaxolctl::addExchangeCommands(app);
     vaxolctl::addInitCommands(app);
     vaxolctl::addDemoWarehouseCommand(app);
     vaxolctl::addTransferCommand(app);

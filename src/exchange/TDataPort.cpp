@@ -1,0 +1,237 @@
+#include "exchange/TDataPort.h"
+
+#include "app/IniFile.h"
+#include "app/InstallationLock.h"
+#include "app/Progress.h"
+#include "app/Prompter.h"
+#include "app/Registry.h"
+#include "app/TRukApplication.h"
+#include "app/TVaxolException.h"
+#include "data/Catalogue.h"
+#include "data/TdmoVaxol.h"
+#include "engine/EngineError.h"
+#include "engine/TableFile.h"
+#include "engine/TableFileReplacer.h"
+#include "exchange/BackupFileError.h"
+#include "exchange/TBackupFile.h"
+#include "summary/TDBA.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kHeaderFile = QStringLiteral("Export.ini");
+const QString kHeaderSection = QStringLiteral("Vaxol EXPORT");
+const QString kExportFailed = QStringLiteral("Export údajov neprebehol korektne !");
+const QString kImportFailed = QStringLiteral("Import údajov neprebehol korektne !");
+const QString kErrorCaption = QStringLiteral("CHYBA!");
+
+// The Part's message with the cause on the next line.
+QString withCause(const QString& message, const QString& cause)
+{
+    return cause.isEmpty() ? message : message + QLatin1Char('\n') + cause;
+}
+
+bool isTable(const QString& fileName)
+{
+    return QFileInfo(fileName).suffix().compare(QLatin1String("db"), Qt::CaseInsensitive) == 0;
+}
+
+QStringList fieldNames(const TableDef& def)
+{
+    QStringList names;
+    for (const FieldDef& field : def.fields)
+        names << field.name.toUpper();
+    return names;
+}
+
+// Runs the archive with its errors collected into text instead of a box.
+void collectErrors(TBackupFile& archive, QString& text)
+{
+    archive.setOnError([&text](int, const QString& error) { text = error; });
+}
+
+} // namespace
+
+QString TDataPort::kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::AllData:
+        break;
+    }
+    return QStringLiteral("ALLDATA");
+}
+
+QStringList TDataPort::packageFiles(Kind kind)
+{
+    switch (kind) {
+    case Kind::AllData:
+        break;
+    }
+    return {QStringLiteral("Cisel.db"),    QStringLiteral("Zakarty.db"),  QStringLiteral("Zakazn.db"),
+            QStringLiteral("Zakskup.db"),  QStringLiteral("Navstevy.db"), QStringLiteral("Navstevy.mb"),
+            QStringLiteral("Jednania.db"), QStringLiteral("Jednania.mb"), QStringLiteral("Zakarty.mb"),
+            QStringLiteral("Pohyby.db"),   QStringLiteral("Tovary.db"),   QStringLiteral("Tovskup.db"),
+            QStringLiteral("Skladpol.db"), QStringLiteral("Zasoby.db"),   QStringLiteral("ZasSkup.db"),
+            QStringLiteral("Plan.db"),     QStringLiteral("Firmy.db")};
+}
+
+TDataPort::TDataPort(TRukApplication& app) : m_app(app) {}
+
+QString TDataPort::directoryOf(const QString& fileName) const
+{
+    const QString tableFile = QFileInfo(fileName).completeBaseName() + QStringLiteral(".db");
+    const CatalogueTable* table = Catalogue::find(tableFile);
+    return table && table->directory == DirectoryKind::StockYear ? m_app.getStockPath() : m_app.databasePath();
+}
+
+QString TDataPort::proposedName(Kind) const
+{
+    return QStringLiteral("Vaxol%1").arg(Registry::value(m_app.getExportKey(), QStringLiteral("Number"), 1).toInt());
+}
+
+void TDataPort::writeHeader(Kind kind) const
+{
+    QDir().mkpath(m_app.getTempPath());
+    const QString path = m_app.getTempPath() + kHeaderFile;
+    QFile::remove(path);
+    IniFile header(path);
+    header.writeString(kHeaderSection, QStringLiteral("TYP EXPORTU"), kindName(kind));
+    header.writeString(kHeaderSection, QStringLiteral("ROK"), m_app.year().trimmed());
+    header.writeString(kHeaderSection, QStringLiteral("DATUM"),
+                       QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    if (!QFileInfo(path).isFile())
+        throw TVaxolException(QStringLiteral("Súbor %1 sa nepodarilo zapísať.").arg(QDir::toNativeSeparators(path)));
+}
+
+bool TDataPort::exportPackage(Kind kind, const QString& file)
+{
+    const QFileInfo chosen(file);
+    const QString archiveName =
+        chosen.absolutePath() + QLatin1Char('/') + chosen.completeBaseName() + QStringLiteral(".dat");
+    Progress& progress = Progress::current();
+    QString error;
+    try {
+        const InstallationLock lock(m_app, InstallationLock::Reach::Database);
+        writeHeader(kind);
+        progress.start(QStringLiteral("Export dátových súborov"), QStringLiteral("Exportujem súbory  ..."), 0, 100);
+        QStringList files{m_app.getTempPath() + kHeaderFile};
+        for (const QString& name : packageFiles(kind))
+            files << TableFile::resolve(directoryOf(name), name);
+        TBackupFile archive;
+        collectErrors(archive, error);
+        archive.setOnProgress([&progress](const QString& name, int percent, bool&) {
+            progress.setText(QStringLiteral("%1 %2 %").arg(QFileInfo(name).fileName()).arg(percent));
+            progress.setPosition(percent);
+        });
+        if (!archive.backup(files, archiveName) && error.isEmpty())
+            error = QStringLiteral("Balík %1 sa nepodarilo zapísať.").arg(QDir::toNativeSeparators(archiveName));
+    } catch (const std::runtime_error& e) {
+        const auto* known = dynamic_cast<const TVaxolException*>(&e);
+        const auto* engine = dynamic_cast<const EngineError*>(&e);
+        error = known ? known->message() : engine ? engine->message() : QString::fromUtf8(e.what());
+    }
+    if (!error.isEmpty()) {
+        progress.closeUnfinished();
+        Prompter::current().error(withCause(kExportFailed, error), kErrorCaption);
+        return false;
+    }
+    Registry::setValue(m_app.getExportKey(), QStringLiteral("Adresar"),
+                       QDir::toNativeSeparators(chosen.absolutePath() + QLatin1Char('/')));
+    if (kind == Kind::AllData)
+        Registry::setValue(m_app.getExportKey(), QStringLiteral("Number"),
+                           Registry::value(m_app.getExportKey(), QStringLiteral("Number"), 1).toInt() + 1);
+    progress.finish();
+    return true;
+}
+
+QString TDataPort::checkTables(Kind kind, const QString& folder) const
+{
+    for (const QString& name : packageFiles(kind)) {
+        if (!isTable(name))
+            continue;
+        const QString restored = TableFileReplacer::localPath(folder, name);
+        if (!QFileInfo(restored).isFile())
+            return QStringLiteral("V balíku chýba tabuľka %1.").arg(name);
+        try {
+            const TableDef def = TableFile::readDef(restored);
+            if (fieldNames(def) != fieldNames(Catalogue::table(name).def))
+                return QStringLiteral("Tabuľka %1 v balíku nemá štruktúru tabuľky %2.")
+                    .arg(name, Catalogue::table(name).name());
+        } catch (const EngineError& e) {
+            return e.message();
+        }
+    }
+    return {};
+}
+
+bool TDataPort::importPackage(Kind kind, const QString& file)
+{
+    m_app.setExchangeType(kindName(kind));
+    Progress& progress = Progress::current();
+    const auto refuse = [&progress](const QString& text, const QString& caption) {
+        progress.closeUnfinished();
+        Prompter::current().error(text, caption);
+        return false;
+    };
+    std::unique_ptr<InstallationLock> lock;
+    try {
+        lock = std::make_unique<InstallationLock>(m_app, InstallationLock::Reach::Database);
+    } catch (const TVaxolException& e) {
+        return refuse(withCause(kImportFailed, e.message()), kErrorCaption);
+    }
+    progress.start(QStringLiteral("Import dátových súborov"), QStringLiteral("Importujem súbory  ..."), 0, 100);
+
+    // Into a fresh folder inside TEMP, on the same disk as the tables.
+    QDir().mkpath(m_app.getTempPath());
+    QFile::remove(m_app.getTempPath() + kHeaderFile);
+    QTemporaryDir folder(m_app.getTempPath() + QStringLiteral("import-XXXXXX"));
+    if (!folder.isValid())
+        return refuse(withCause(kImportFailed, folder.errorString()), kErrorCaption);
+    QString error;
+    if (QFileInfo(file).isFile()) {
+        TBackupFile archive;
+        collectErrors(archive, error);
+        try {
+            if (!archive.restore(file, folder.path()) && error.isEmpty())
+                error = QStringLiteral("Balík %1 sa nedá prečítať.").arg(QDir::toNativeSeparators(file));
+        } catch (const BackupFileError& e) {
+            error = e.text();
+        }
+    }
+    if (!error.isEmpty())
+        return refuse(withCause(kImportFailed, error), kErrorCaption);
+
+    // The header: the kind and this installation's year.
+    const QString headerPath = TableFileReplacer::localPath(folder.path(), kHeaderFile);
+    const IniFile header(headerPath);
+    if (!QFileInfo(headerPath).isFile() || !header.sectionExists(kHeaderSection))
+        return refuse(QStringLiteral("Chyba identifikácie súboru. ") + kImportFailed, QStringLiteral("Import údajov"));
+    if (header.readString(kHeaderSection, QStringLiteral("TYP EXPORTU")).trimmed() != kindName(kind) ||
+        header.readString(kHeaderSection, QStringLiteral("ROK")).trimmed() != m_app.year().trimmed())
+        return refuse(QStringLiteral("Súbor nezodpovedá požadovanému typu importu. ") + kImportFailed,
+                      QStringLiteral("Import údajov"));
+    const QString problem = checkTables(kind, folder.path());
+    if (!problem.isEmpty())
+        return refuse(withCause(kImportFailed, problem), kErrorCaption);
+
+    try {
+        for (const QString& name : packageFiles(kind)) {
+            const QString restored = TableFileReplacer::localPath(folder.path(), name);
+            if (QFileInfo(restored).isFile())
+                TableFileReplacer::copy(restored, directoryOf(name), name);
+        }
+    } catch (const EngineError& e) {
+        return refuse(withCause(kImportFailed, e.message()), kErrorCaption);
+    }
+    Registry::setValue(m_app.getImportKey(), QStringLiteral("Adresar"),
+                       QDir::toNativeSeparators(QFileInfo(file).absolutePath() + QLatin1Char('/')));
+    progress.finish();
+    TdmoVaxol::reindexAll(m_app);
+    TDBA(m_app).buildSummaries();
+    return true;
+}

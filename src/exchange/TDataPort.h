@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TRukApplication;
+
+// The export and import of data packages between installations: an archive (TBackupFile) that
+// holds the header file "Export.ini" and the table files of one kind.
+//
+// The import never changes a local table before the whole package is known good: it restores
+// the package into a fresh folder inside "TEMP", checks the header (kind and year) and that every
+// table of the kind is there and opens with the catalogue's structure, and only then replaces the
+// local files one by one (TableFileReplacer: whatever a crashed program left beside a table is
+// settled, the local file is found in any letter case). Afterwards all tables are re-indexed and
+// the summaries rebuilt.
+//
+// Messages reach the user through the Prompter: the Part's error boxes ("Export údajov
+// neprebehol korektne !" with "CHYBA!", the header check's box with "Import údajov"), with the
+// cause on a line of its own where one is known.
+class TDataPort
+{
+public:
+    enum class Kind { AllData };
+
+    // "ALLDATA".
+    static QString kindName(Kind kind);
+    // The table files a package of the kind carries, in the package's order.
+    static QStringList packageFiles(Kind kind);
+
+    explicit TDataPort(TRukApplication& app);
+
+    // The name the save dialog proposes: "Vaxol" + the registry's "Number" (1 when absent).
+    QString proposedName(Kind kind) const;
+    // Writes the package to file, its extension replaced by ".dat"; stores "Adresar" and, only
+    // after the archive was written, "Number" + 1. False after an error (shown).
+    bool exportPackage(Kind kind, const QString& file);
+    // Imports a package of the kind; false when it was refused or failed (shown), with every
+    // local table as it was.
+    bool importPackage(Kind kind, const QString& file);
+
+private:
+    QString directoryOf(const QString& fileName) const;
+    void writeHeader(Kind kind) const;
+    // The cause of a refusal, or empty when the restored package in folder holds the kind's
+    // tables with their structure.
+    QString checkTables(Kind kind, const QString& folder) const;
+
+    TRukApplication& m_app;
+};

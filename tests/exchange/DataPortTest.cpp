@@ -1,0 +1,196 @@
+// Data packages between two installations through vaxolctl: an all-data round trip compared
+// table by table, and packages refused with every local file unchanged.
+#include "TestSupport.h"
+
+#include "app/IniFile.h"
+#include "engine/ProgramLocks.h"
+#include "engine/SqliteDb.h"
+#include "engine/TableFile.h"
+#include "exchange/TBackupFile.h"
+#include "exchange/TDataPort.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMap>
+#include <QSettings>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+class DataPortTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qputenv("XDG_CONFIG_HOME", m_dir.file("config").toUtf8());
+        for (const char* name : {"a", "b"}) {
+            const QString ini = this->ini(name);
+            QDir().mkpath(QFileInfo(ini).absolutePath());
+            IniFile(ini).writeString(s("Vaxol"), s("Obchodnik"), s("0"));
+            ASSERT_EQ(run({s("init"), db(name), s("--ini"), ini}).exitCode, 0);
+            const ProcessResult r = run({s("reindex"), s("--ini"), ini, s("--year"), s("2024"), s("--store"), s("1")});
+            ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        }
+        // Installation a: two customers and three movements; b stays empty.
+        SqliteDb(TableFile::resolve(db("a"), s("Zakazn.db")))
+            .exec(s("INSERT INTO Zakazn (INTFIRMA, NAME) VALUES (1, 'Prvý'), (2, 'Druhý')"));
+        SqliteDb(TableFile::resolve(stock("a"), s("Pohyby.db")))
+            .exec(s("INSERT INTO Pohyby (INTCIS, INTTOVAR, INTFIRMA, DATUM, MNOZSTVO, CENA, PROFIT, VAHA) VALUES "
+                    "(1, 10, 1, '2024-03-01', 2, 20, 5, 2), (2, 11, 2, '2024-03-02', 1, 7, 1, 1), "
+                    "(3, 10, 2, '2024-04-05', 3, 30, 6, 3)"));
+    }
+
+    QString ini(const char* name) const { return m_dir.file(s(name) + s("/Vaxol.ini")); }
+    QString db(const char* name) const { return m_dir.file(s(name) + s("/db/")); }
+    QString stock(const char* name) const { return db(name) + s("2024/STOCKS/1/"); }
+    QString package() const { return m_dir.file("pkg.dat"); }
+
+    static ProcessResult run(const QStringList& args)
+    {
+        return runProcess(builtProgram(s("src/tools/vaxolctl/vaxolctl")), args);
+    }
+    ProcessResult port(const char* command, const char* name, const QString& file) const
+    {
+        return run({s(command), s("all"), file, s("--ini"), ini(name)});
+    }
+
+    // Every row of a table file, in key order, as text.
+    static QString rows(const QString& path)
+    {
+        SqliteDb db(path);
+        const QString table = TableFile::innerTableName(db, path);
+        SqlStatement q = db.prepare(s("SELECT * FROM %1 ORDER BY 1, 2").arg(SqliteDb::quoteName(table)));
+        QStringList lines;
+        while (q.step()) {
+            QStringList values;
+            for (int i = 0; i < q.columnCount(); ++i)
+                values << q.text(i);
+            lines << values.join(QLatin1Char('|'));
+        }
+        return lines.join(QLatin1Char('\n'));
+    }
+
+    // The installation's files, byte for byte (its exchange folder and the lock file aside).
+    QMap<QString, QByteArray> files(const char* name) const
+    {
+        QMap<QString, QByteArray> all;
+        QDirIterator it(db(name), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString relative = QDir(db(name)).relativeFilePath(path);
+            if (!relative.startsWith(s("TEMP/")) && QFileInfo(path).fileName() != ProgramLocks::lockFileName())
+                all.insert(relative, readFile(path));
+        }
+        return all;
+    }
+
+    // The registry's "Number" of the next all-data export (0 when absent).
+    int exportNumber() const
+    {
+        const QSettings registry(m_dir.file("config/ZUB/Vaxol.conf"), QSettings::IniFormat);
+        for (const QString& key : registry.allKeys())
+            if (key.endsWith(s("/Export/Number")))
+                return registry.value(key).toInt();
+        return 0;
+    }
+
+    TempDir m_dir;
+};
+
+TEST_F(DataPortTest, AllDataRoundTripCarriesEveryTable)
+{
+    ProcessResult r = port("export", "a", m_dir.file("pkg.txt"));
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    ASSERT_TRUE(QFileInfo::exists(package())) << "the extension becomes .dat";
+    EXPECT_EQ(exportNumber(), 2);
+    // "Number" advances only after the archive was written.
+    r = port("export", "a", m_dir.file("missing/folder/pkg.dat"));
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(QString::fromUtf8(r.err).contains(s("Export údajov neprebehol korektne !"))) << r.err.constData();
+    EXPECT_EQ(exportNumber(), 2);
+    r = port("import", "b", package());
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+
+    for (const QString& name : TDataPort::packageFiles(TDataPort::Kind::AllData)) {
+        if (!name.endsWith(s(".db")))
+            continue;
+        const bool shared = QFileInfo::exists(TableFile::resolve(db("a"), name)) &&
+                            !QFileInfo::exists(TableFile::resolve(stock("a"), name));
+        const QString a = TableFile::resolve(shared ? db("a") : stock("a"), name);
+        const QString b = TableFile::resolve(shared ? db("b") : stock("b"), name);
+        EXPECT_EQ(rows(b), rows(a)) << name.toStdString();
+    }
+    EXPECT_NE(rows(TableFile::resolve(stock("b"), s("Pohyby.db"))), QString());
+    // The summaries are rebuilt from the imported movements.
+    EXPECT_EQ(
+        SqliteDb(TableFile::resolve(stock("b"), s("Sumar.db"))).scalar(s("select sum(OBRAT) from Sumar")).toDouble(),
+        57.0);
+}
+
+TEST_F(DataPortTest, RefusedPackagesLeaveEveryLocalFileAsItWas)
+{
+    const QString header = m_dir.file("header/Export.ini");
+    const QString damaged = m_dir.write("bad/Pohyby.db", QByteArray(5000, 'x'));
+    const QString foreign = m_dir.file("foreign/Pohyby.db");
+    QDir().mkpath(QFileInfo(foreign).absolutePath());
+    QFile::copy(TableFile::resolve(db("a"), s("Zakazn.db")), foreign);
+    const QString good = s("[Vaxol EXPORT]\r\nTYP EXPORTU=ALLDATA\r\nROK=2024\r\nDATUM=1.1.2024\r\n");
+    const struct
+    {
+        const char* name;
+        QString header; // empty: none in the package
+        QString pohyby; // the package's movements ("": left out)
+        const char* message;
+    } cases[] = {
+        {"another kind", s("[Vaxol EXPORT]\r\nTYP EXPORTU=ANALYZA\r\nROK=2024\r\n"), stock("a") + s("Pohyby.db"),
+         "Súbor nezodpovedá požadovanému typu importu. Import údajov neprebehol korektne !"},
+        {"another year", s("[Vaxol EXPORT]\r\nTYP EXPORTU=ALLDATA\r\nROK=2023\r\n"), stock("a") + s("Pohyby.db"),
+         "Súbor nezodpovedá požadovanému typu importu. Import údajov neprebehol korektne !"},
+        {"no header", QString(), stock("a") + s("Pohyby.db"),
+         "Chyba identifikácie súboru. Import údajov neprebehol korektne !"},
+        {"a table missing", good, QString(), "chýba tabuľka Pohyby.db"},
+        {"a damaged table", good, damaged, "Import údajov neprebehol korektne !"},
+        {"a table of another structure", good, foreign, "nemá štruktúru tabuľky POHYBY"},
+    };
+    const QMap<QString, QByteArray> before = files("b");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList list;
+        QFile::remove(header);
+        if (!c.header.isEmpty())
+            list << m_dir.write("header/Export.ini", c.header.toUtf8());
+        for (const QString& name : TDataPort::packageFiles(TDataPort::Kind::AllData)) {
+            if (name == s("Pohyby.db")) {
+                if (!c.pohyby.isEmpty())
+                    list << c.pohyby;
+            } else {
+                for (const QString& dir : {db("a"), stock("a")})
+                    if (QFileInfo::exists(dir + name))
+                        list << dir + name;
+            }
+        }
+        QFile::remove(package());
+        TBackupFile archive;
+        ASSERT_TRUE(archive.backup(list, package()));
+
+        const ProcessResult r = port("import", "b", package());
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_TRUE(QString::fromUtf8(r.err).contains(s(c.message))) << r.err.constData();
+        EXPECT_TRUE(files("b") == before);
+    }
+    // A package that does not exist fails the header check.
+    const ProcessResult r = port("import", "b", m_dir.file("none.dat"));
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(QString::fromUtf8(r.err).contains(s("Chyba identifikácie súboru."))) << r.err.constData();
+    EXPECT_TRUE(files("b") == before);
+}
+
+} // namespace
