@@ -10,6 +10,7 @@
 #include "data/Catalogue.h"
 #include "data/TdmoVaxol.h"
 #include "engine/EngineError.h"
+#include "engine/SqliteDb.h"
 #include "engine/TableFile.h"
 #include "engine/TableFileReplacer.h"
 #include "exchange/BackupFileError.h"
@@ -59,19 +60,15 @@ void collectErrors(TBackupFile& archive, QString& text)
 
 QString TDataPort::kindName(Kind kind)
 {
-    switch (kind) {
-    case Kind::AllData:
-        break;
-    }
-    return QStringLiteral("ALLDATA");
+    return kind == Kind::Analysis ? QStringLiteral("ANALYZA") : QStringLiteral("ALLDATA");
 }
 
 QStringList TDataPort::packageFiles(Kind kind)
 {
-    switch (kind) {
-    case Kind::AllData:
-        break;
-    }
+    if (kind == Kind::Analysis)
+        return {QStringLiteral("Navstevy.db"), QStringLiteral("Navstevy.mb"), QStringLiteral("Jednania.db"),
+                QStringLiteral("Jednania.mb"), QStringLiteral("Zakarty.db"),  QStringLiteral("Zakarty.mb"),
+                QStringLiteral("Plan.db")};
     return {QStringLiteral("Cisel.db"),    QStringLiteral("Zakarty.db"),  QStringLiteral("Zakazn.db"),
             QStringLiteral("Zakskup.db"),  QStringLiteral("Navstevy.db"), QStringLiteral("Navstevy.mb"),
             QStringLiteral("Jednania.db"), QStringLiteral("Jednania.mb"), QStringLiteral("Zakarty.mb"),
@@ -89,8 +86,10 @@ QString TDataPort::directoryOf(const QString& fileName) const
     return table && table->directory == DirectoryKind::StockYear ? m_app.getStockPath() : m_app.databasePath();
 }
 
-QString TDataPort::proposedName(Kind) const
+QString TDataPort::proposedName(Kind kind) const
 {
+    if (kind == Kind::Analysis)
+        return QStringLiteral("Navstevy");
     return QStringLiteral("Vaxol%1").arg(Registry::value(m_app.getExportKey(), QStringLiteral("Number"), 1).toInt());
 }
 
@@ -118,7 +117,9 @@ bool TDataPort::exportPackage(Kind kind, const QString& file)
     try {
         const InstallationLock lock(m_app, InstallationLock::Reach::Database);
         writeHeader(kind);
-        progress.start(QStringLiteral("Export dátových súborov"), QStringLiteral("Exportujem súbory  ..."), 0, 100);
+        progress.start(kind == Kind::Analysis ? QStringLiteral("Export návštev")
+                                              : QStringLiteral("Export dátových súborov"),
+                       QStringLiteral("Exportujem súbory  ..."), 0, 100);
         QStringList files{m_app.getTempPath() + kHeaderFile};
         for (const QString& name : packageFiles(kind))
             files << TableFile::resolve(directoryOf(name), name);
@@ -167,6 +168,46 @@ QString TDataPort::checkTables(Kind kind, const QString& folder) const
         }
     }
     return {};
+}
+
+void TDataPort::replaceAnalysis(const QString& folder) const
+{
+    const auto innerName = [](const QString& path) {
+        SqliteDb db(path, true);
+        return TableFile::innerTableName(db, path);
+    };
+    SqliteDb db(QStringLiteral(":memory:"));
+    const QString customers = TableFile::resolve(m_app.databasePath(), QStringLiteral("Zakazn.db"));
+    db.attach(customers, QStringLiteral("known"));
+    const QString known =
+        QStringLiteral("SELECT INTFIRMA FROM known.%1").arg(SqliteDb::quoteName(innerName(customers)));
+    QStringList statements;
+    int n = 0;
+    for (const QString& name : packageFiles(Kind::Analysis)) {
+        if (!isTable(name))
+            continue;
+        const QString local = TableFile::resolve(directoryOf(name), name);
+        const QString restored = TableFileReplacer::localPath(folder, name);
+        const QString localSchema = QStringLiteral("l%1").arg(n);
+        const QString packageSchema = QStringLiteral("p%1").arg(n++);
+        db.attach(local, localSchema);
+        db.attach(restored, packageSchema);
+        QStringList columns;
+        for (const FieldDef& field : Catalogue::table(name).def.fields)
+            columns << SqliteDb::quoteName(field.name);
+        // Plan rows of customer groups (INTFIRMA 0) are this installation's own.
+        const QString customerRows =
+            name == QLatin1String("Plan.db") ? QStringLiteral(" AND INTFIRMA <> 0") : QString();
+        const QString target = localSchema + QLatin1Char('.') + SqliteDb::quoteName(innerName(local));
+        statements << QStringLiteral("DELETE FROM %1 WHERE 1 = 1%2").arg(target, customerRows)
+                   << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3.%4 WHERE INTFIRMA IN (%5)%6")
+                          .arg(target, columns.join(QLatin1Char(',')), packageSchema,
+                               SqliteDb::quoteName(innerName(restored)), known, customerRows);
+    }
+    SqlTransaction transaction(db);
+    for (const QString& statement : statements)
+        db.exec(statement);
+    transaction.commit();
 }
 
 bool TDataPort::importPackage(Kind kind, const QString& file)
@@ -220,10 +261,15 @@ bool TDataPort::importPackage(Kind kind, const QString& file)
         return refuse(withCause(kImportFailed, problem), kErrorCaption);
 
     try {
-        for (const QString& name : packageFiles(kind)) {
-            const QString restored = TableFileReplacer::localPath(folder.path(), name);
-            if (QFileInfo(restored).isFile())
-                TableFileReplacer::copy(restored, directoryOf(name), name);
+        if (kind == Kind::Analysis) {
+            progress.setText(QStringLiteral("Aktualizujem analýzu zákazníkov."));
+            replaceAnalysis(folder.path());
+        } else {
+            for (const QString& name : packageFiles(kind)) {
+                const QString restored = TableFileReplacer::localPath(folder.path(), name);
+                if (QFileInfo(restored).isFile())
+                    TableFileReplacer::copy(restored, directoryOf(name), name);
+            }
         }
     } catch (const EngineError& e) {
         return refuse(withCause(kImportFailed, e.message()), kErrorCaption);

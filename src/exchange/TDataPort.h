@@ -14,7 +14,7 @@ class TRukApplication;
 // table of the kind is there and opens with the catalogue's structure, and only then replaces the
 // local files one by one (TableFileReplacer: whatever a crashed program left beside a table is
 // settled, the local file is found in any letter case). Afterwards all tables are re-indexed and
-// the summaries rebuilt.
+// the summaries rebuilt. The analysis package replaces rows instead of files (replaceAnalysis).
 //
 // Messages reach the user through the Prompter: the Part's error boxes ("Export údajov
 // neprebehol korektne !" with "CHYBA!", the header check's box with "Import údajov"), with the
@@ -22,9 +22,9 @@ class TRukApplication;
 class TDataPort
 {
 public:
-    enum class Kind { AllData };
+    enum class Kind { AllData, Analysis };
 
-    // "ALLDATA".
+    // "ALLDATA", "ANALYZA".
     static QString kindName(Kind kind);
     // The table files a package of the kind carries, in the package's order.
     static QStringList packageFiles(Kind kind);
@@ -46,6 +46,10 @@ private:
     // The cause of a refusal, or empty when the restored package in folder holds the kind's
     // tables with their structure.
     QString checkTables(Kind kind, const QString& folder) const;
+    // The analysis import: the local visits, topics, cards and customer plans are replaced by
+    // the package's rows of customers known here, all four tables in one transaction; the
+    // customer-group plans (INTFIRMA 0) stay as they are.
+    void replaceAnalysis(const QString& folder) const;
 
     TRukApplication& m_app;
 };

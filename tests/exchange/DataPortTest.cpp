@@ -135,6 +135,44 @@ TEST_F(DataPortTest, AllDataRoundTripCarriesEveryTable)
         57.0);
 }
 
+TEST_F(DataPortTest, AnalysisKeepsKnownCustomersAndTheLocalGroupPlans)
+{
+    // a: visits and plans of customers 1 and 2 and a group plan; b knows customer 1 only and has
+    // a visit, a customer plan and a group plan of its own.
+    SqliteDb(TableFile::resolve(db("a"), s("Navstevy.db")))
+        .exec(s("INSERT INTO Navstevy (INTFIRMA, INTCIS, DOVOD) VALUES (1, 1, 'A1'), (2, 1, 'A2')"));
+    SqliteDb(TableFile::resolve(stock("a"), s("Plan.db")))
+        .exec(s(
+            "INSERT INTO Plan (INTFIRMA, INTZAKSK, INTTOVSK, MESIAC) VALUES (1, 0, 0, 1), (2, 0, 0, 1), (0, 7, 0, 1)"));
+    SqliteDb(TableFile::resolve(db("b"), s("Zakazn.db")))
+        .exec(s("INSERT INTO Zakazn (INTFIRMA, NAME) VALUES (1, 'Prvý')"));
+    SqliteDb(TableFile::resolve(db("b"), s("Navstevy.db")))
+        .exec(s("INSERT INTO Navstevy (INTFIRMA, INTCIS, DOVOD) VALUES (1, 5, 'B')"));
+    SqliteDb(TableFile::resolve(stock("b"), s("Plan.db")))
+        .exec(s("INSERT INTO Plan (INTFIRMA, INTZAKSK, INTTOVSK, MESIAC) VALUES (0, 5, 0, 1), (1, 0, 0, 2)"));
+
+    ProcessResult r = run({s("export"), s("analysis"), package(), s("--ini"), ini("a")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_NE(port("import", "b", package()).exitCode, 0) << "an analysis package is no all-data package";
+    r = run({s("import"), s("analysis"), package(), s("--ini"), ini("b")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+
+    const auto select = [](const QString& path, const char* statement) {
+        SqliteDb db(path);
+        SqlStatement q = db.prepare(s(statement));
+        QStringList lines;
+        while (q.step())
+            lines << q.text(0) + QLatin1Char('|') + q.text(1) + QLatin1Char('|') + q.text(2);
+        return lines;
+    };
+    EXPECT_EQ(select(TableFile::resolve(db("b"), s("Navstevy.db")),
+                     "SELECT INTFIRMA, INTCIS, DOVOD FROM Navstevy ORDER BY 1, 2"),
+              QStringList{"1|1|A1"});
+    EXPECT_EQ(select(TableFile::resolve(stock("b"), s("Plan.db")),
+                     "SELECT INTFIRMA, INTZAKSK, MESIAC FROM Plan ORDER BY 1, 2"),
+              (QStringList{"0|5|1", "1|0|1"}));
+}
+
 TEST_F(DataPortTest, RefusedPackagesLeaveEveryLocalFileAsItWas)
 {
     const QString header = m_dir.file("header/Export.ini");

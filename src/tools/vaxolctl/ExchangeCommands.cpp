@@ -21,8 +21,9 @@ struct ExchangeOptions : ApplicationOptions
 
     void addKindAndFile(CLI::App& command)
     {
-        const std::map<std::string, TDataPort::Kind> kinds{{"all", TDataPort::Kind::AllData}};
-        command.add_option("KIND", kind, "Druh balíka: all (všetky údaje)")
+        const std::map<std::string, TDataPort::Kind> kinds{{"all", TDataPort::Kind::AllData},
+                                                           {"analysis", TDataPort::Kind::Analysis}};
+        command.add_option("KIND", kind, "Druh balíka: all (všetky údaje), analysis (analýza zákazníka)")
             ->required()
             ->transform(CLI::CheckedTransformer(kinds, CLI::ignore_case));
         command.add_option("FILE", file, "Súbor balíka (.dat)")->required();
