@@ -20,6 +20,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QTemporaryDir>
 
@@ -60,11 +61,24 @@ void collectErrors(TBackupFile& archive, QString& text)
 
 QString TDataPort::kindName(Kind kind)
 {
-    return kind == Kind::Analysis ? QStringLiteral("ANALYZA") : QStringLiteral("ALLDATA");
+    switch (kind) {
+    case Kind::Group:
+        return QStringLiteral("SKUPINA");
+    case Kind::Analysis:
+        return QStringLiteral("ANALYZA");
+    case Kind::AllData:
+        break;
+    }
+    return QStringLiteral("ALLDATA");
 }
 
 QStringList TDataPort::packageFiles(Kind kind)
 {
+    if (kind == Kind::Group)
+        return {QStringLiteral("Cisel.db"),    QStringLiteral("Zakazn.db"), QStringLiteral("Zakskup.db"),
+                QStringLiteral("Pohyby.db"),   QStringLiteral("Tovary.db"), QStringLiteral("Tovskup.db"),
+                QStringLiteral("Skladpol.db"), QStringLiteral("Zasoby.db"), QStringLiteral("ZasSkup.db"),
+                QStringLiteral("Firmy.db")};
     if (kind == Kind::Analysis)
         return {QStringLiteral("Navstevy.db"), QStringLiteral("Navstevy.mb"), QStringLiteral("Jednania.db"),
                 QStringLiteral("Jednania.mb"), QStringLiteral("Zakarty.db"),  QStringLiteral("Zakarty.mb"),
@@ -121,8 +135,15 @@ bool TDataPort::exportPackage(Kind kind, const QString& file)
                                               : QStringLiteral("Export dátových súborov"),
                        QStringLiteral("Exportujem súbory  ..."), 0, 100);
         QStringList files{m_app.getTempPath() + kHeaderFile};
+        QTemporaryDir prepared(m_app.getTempPath() + QStringLiteral("group-XXXXXX"));
+        if (kind == Kind::Group) {
+            if (!prepared.isValid())
+                throw TVaxolException(prepared.errorString());
+            prepareGroup(prepared.path());
+            progress.setText(QStringLiteral("Exportujem súbory  ..."));
+        }
         for (const QString& name : packageFiles(kind))
-            files << TableFile::resolve(directoryOf(name), name);
+            files << TableFile::resolve(kind == Kind::Group ? prepared.path() : directoryOf(name), name);
         TBackupFile archive;
         collectErrors(archive, error);
         archive.setOnProgress([&progress](const QString& name, int percent, bool&) {
@@ -168,6 +189,44 @@ QString TDataPort::checkTables(Kind kind, const QString& folder) const
         }
     }
     return {};
+}
+
+void TDataPort::prepareGroup(const QString& folder) const
+{
+    Progress& progress = Progress::current();
+    progress.setText(QStringLiteral("Pripravujem súbory ..."));
+    SqliteDb db(QStringLiteral(":memory:"));
+    QHash<QString, QString> tables; // file name -> schema.table in db
+    for (const QString& name : packageFiles(Kind::Group)) {
+        progress.setText(QStringLiteral("Pripravujem súbor ") + name);
+        progress.step();
+        TableFileReplacer::copy(TableFile::resolve(directoryOf(name), name), folder, name);
+        const QString path = TableFileReplacer::localPath(folder, name);
+        const QString schema = QStringLiteral("t%1").arg(tables.size());
+        db.attach(path, schema);
+        SqliteDb one(path, true);
+        tables.insert(name, schema + QLatin1Char('.') + SqliteDb::quoteName(TableFile::innerTableName(one, path)));
+    }
+    const QString members = QStringLiteral("SELECT INTFIRMA FROM %1 WHERE SKUPINA = %2")
+                                .arg(tables.value(QStringLiteral("Zakskup.db")))
+                                .arg(m_group);
+    QStringList prices{QStringLiteral("PRICE = 0")};
+    for (int month = 1; month <= 12; ++month)
+        prices << QStringLiteral("PRICE%1 = 0").arg(month);
+    SqlTransaction transaction(db);
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE INTFIRMA NOT IN (%2)")
+                .arg(tables.value(QStringLiteral("Zakazn.db")), members));
+    const QString customers = QStringLiteral("SELECT INTFIRMA FROM %1").arg(tables.value(QStringLiteral("Zakazn.db")));
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE INTFIRMA NOT IN (%2)")
+                .arg(tables.value(QStringLiteral("Pohyby.db")), customers));
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE IDCIS NOT IN (%2)")
+                .arg(tables.value(QStringLiteral("Firmy.db")), customers));
+    db.exec(QStringLiteral("DELETE FROM %1").arg(tables.value(QStringLiteral("Zasoby.db"))));
+    db.exec(QStringLiteral("DELETE FROM %1").arg(tables.value(QStringLiteral("ZasSkup.db"))));
+    progress.setText(QStringLiteral("Upravujem súbor tovarov ..."));
+    db.exec(QStringLiteral("UPDATE %1 SET %2")
+                .arg(tables.value(QStringLiteral("Tovary.db")), prices.join(QStringLiteral(", "))));
+    transaction.commit();
 }
 
 void TDataPort::replaceAnalysis(const QString& folder) const

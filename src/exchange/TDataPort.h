@@ -22,14 +22,17 @@ class TRukApplication;
 class TDataPort
 {
 public:
-    enum class Kind { AllData, Analysis };
+    enum class Kind { AllData, Group, Analysis };
 
-    // "ALLDATA", "ANALYZA".
+    // "ALLDATA", "SKUPINA", "ANALYZA".
     static QString kindName(Kind kind);
     // The table files a package of the kind carries, in the package's order.
     static QStringList packageFiles(Kind kind);
 
     explicit TDataPort(TRukApplication& app);
+
+    // The customer group (its KOD) a group package carries.
+    void setGroup(int code) { m_group = code; }
 
     // The name the save dialog proposes: "Vaxol" + the registry's "Number" (1 when absent).
     QString proposedName(Kind kind) const;
@@ -50,6 +53,10 @@ private:
     // the package's rows of customers known here, all four tables in one transaction; the
     // customer-group plans (INTFIRMA 0) stay as they are.
     void replaceAnalysis(const QString& folder) const;
+    // The group package's tables, prepared in folder: the group's customers, their movements and
+    // firms, all code lists and memberships, goods without production costs, empty stock tables.
+    void prepareGroup(const QString& folder) const;
 
     TRukApplication& m_app;
+    int m_group = 0;
 };

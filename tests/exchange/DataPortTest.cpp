@@ -135,6 +135,40 @@ TEST_F(DataPortTest, AllDataRoundTripCarriesEveryTable)
         57.0);
 }
 
+TEST_F(DataPortTest, GroupPackageCarriesTheGroupsCustomersWithoutCostsAndStock)
+{
+    // Customer 1 belongs to group 3, customer 2 to group 4; goods with a cost and a stock row.
+    SqliteDb(TableFile::resolve(db("a"), s("Zakskup.db")))
+        .exec(s("INSERT INTO Zakskup (INTFIRMA, SKUPINA) VALUES (1, 3), (2, 4)"));
+    SqliteDb(TableFile::resolve(db("a"), s("Firmy.db")))
+        .exec(s("INSERT INTO Firmy (IDCIS, NAME) VALUES (1, 'F1'), (2, 'F2')"));
+    SqliteDb(TableFile::resolve(stock("a"), s("Tovary.db")))
+        .exec(s("INSERT INTO Tovary (REF, FULLNAME, PRICE, PRICE3) VALUES (10, 'Mlieko', 5, 6)"));
+    SqliteDb(TableFile::resolve(stock("a"), s("Zasoby.db"))).exec(s("INSERT INTO Zasoby (REF) VALUES (10)"));
+    const QByteArray movements = readFile(TableFile::resolve(stock("a"), s("Pohyby.db")));
+
+    ProcessResult r = run({s("export"), s("group"), package(), s("--group"), s("3"), s("--ini"), ini("a")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(readFile(TableFile::resolve(stock("a"), s("Pohyby.db"))), movements) << "the local tables stay whole";
+    EXPECT_NE(port("import", "b", package()).exitCode, 0) << "a group package is no all-data package";
+    r = run({s("import"), s("group"), package(), s("--ini"), ini("b")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+
+    const auto scalar = [](const QString& path, const char* statement) {
+        return SqliteDb(path).scalar(s(statement)).toString();
+    };
+    EXPECT_EQ(scalar(TableFile::resolve(db("b"), s("Zakazn.db")), "SELECT group_concat(INTFIRMA) FROM Zakazn"), s("1"));
+    EXPECT_EQ(scalar(TableFile::resolve(db("b"), s("Firmy.db")), "SELECT group_concat(IDCIS) FROM Firmy"), s("1"));
+    EXPECT_EQ(scalar(TableFile::resolve(db("b"), s("Zakskup.db")), "SELECT count(*) FROM Zakskup"), s("2"));
+    EXPECT_EQ(
+        scalar(TableFile::resolve(stock("b"), s("Pohyby.db")), "SELECT group_concat(DISTINCT INTFIRMA) FROM Pohyby"),
+        s("1"));
+    EXPECT_EQ(
+        scalar(TableFile::resolve(stock("b"), s("Tovary.db")), "SELECT PRICE + PRICE3 = 0 FROM Tovary WHERE REF = 10"),
+        s("1"));
+    EXPECT_EQ(scalar(TableFile::resolve(stock("b"), s("Zasoby.db")), "SELECT count(*) FROM Zasoby"), s("0"));
+}
+
 TEST_F(DataPortTest, AnalysisKeepsKnownCustomersAndTheLocalGroupPlans)
 {
     // a: visits and plans of customers 1 and 2 and a group plan; b knows customer 1 only and has

@@ -18,15 +18,20 @@ struct ExchangeOptions : ApplicationOptions
 {
     TDataPort::Kind kind = TDataPort::Kind::AllData;
     std::string file;
+    int group = 0;
 
     void addKindAndFile(CLI::App& command)
     {
         const std::map<std::string, TDataPort::Kind> kinds{{"all", TDataPort::Kind::AllData},
+                                                           {"group", TDataPort::Kind::Group},
                                                            {"analysis", TDataPort::Kind::Analysis}};
-        command.add_option("KIND", kind, "Druh balíka: all (všetky údaje), analysis (analýza zákazníka)")
+        command
+            .add_option("KIND", kind,
+                        "Druh balíka: all (všetky údaje), group (zákaznícka skupina), analysis (analýza zákazníka)")
             ->required()
             ->transform(CLI::CheckedTransformer(kinds, CLI::ignore_case));
         command.add_option("FILE", file, "Súbor balíka (.dat)")->required();
+        command.add_option("--group", group, "Skupina zákazníkov (KOD) balíka group");
         addTo(command);
     }
 };
@@ -50,6 +55,7 @@ void addExchangeCommands(CLI::App& app)
             runCommand([&] {
                 const auto application = options->open();
                 TDataPort port(*application);
+                port.setGroup(options->group);
                 if (!(port.*operation)(options->kind, fileArg(options->file)))
                     throw TVaxolException(failed);
                 printOut(done);
