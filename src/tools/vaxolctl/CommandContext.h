@@ -5,6 +5,7 @@
 #include <memory>
 
 class QCoreApplication;
+class DataSet;
 
 namespace CLI {
 class App;
@@ -21,6 +22,9 @@ void runCommand(const std::function<void()>& body);
 // Writes one line to standard output / standard error in UTF-8.
 void printOut(const QString& text);
 void printErr(const QString& text);
+// Writes a result set to standard output as the query command does: a header line with the
+// field names, then one line per row, values separated by ';' (quoted where they hold one).
+void printCsv(DataSet& dataSet);
 
 // Each command file registers its sub-commands on the application (main.cpp calls them).
 void addArchiveCommands(CLI::App& app);
@@ -31,6 +35,7 @@ void addInitCommands(CLI::App& app);
 void addDemoWarehouseCommand(CLI::App& app);
 void addTransferCommand(CLI::App& app);
 void addReportCommand(CLI::App& app);
+void addPlanCommand(CLI::App& app);
 // The Qt application object: a GUI one (offscreen without a display) for the report command.
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv);
 

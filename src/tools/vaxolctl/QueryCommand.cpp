@@ -53,19 +53,24 @@ void runQuery(const std::string& dir, const std::string& statement, const std::s
         DataSetXlsxWriter().write(query, QString::fromStdString(xlsx));
         return;
     }
-    QStringList header;
-    for (int i = 0; i < query.fieldCount(); ++i)
-        header << query.fieldDef(i).name;
-    printOut(header.join(QLatin1Char(';')));
-    for (; !query.eof(); query.next()) {
-        QStringList line;
-        for (int i = 0; i < query.fieldCount(); ++i)
-            line << csvValue(query.fieldValue(i));
-        printOut(line.join(QLatin1Char(';')));
-    }
+    printCsv(query);
 }
 
 } // namespace
+
+void printCsv(DataSet& dataSet)
+{
+    QStringList header;
+    for (int i = 0; i < dataSet.fieldCount(); ++i)
+        header << dataSet.fieldDef(i).name;
+    printOut(header.join(QLatin1Char(';')));
+    for (dataSet.first(); !dataSet.eof(); dataSet.next()) {
+        QStringList line;
+        for (int i = 0; i < dataSet.fieldCount(); ++i)
+            line << csvValue(dataSet.fieldValue(i));
+        printOut(line.join(QLatin1Char(';')));
+    }
+}
 
 void addQueryCommand(CLI::App& app)
 {

@@ -23,6 +23,7 @@ int main(int argc, char** argv)
     vaxolctl::addDemoWarehouseCommand(app);
     vaxolctl::addTransferCommand(app);
     vaxolctl::addReportCommand(app);
+    vaxolctl::addPlanCommand(app);
 
     CLI11_PARSE(app, argc, argv);
     return 0;

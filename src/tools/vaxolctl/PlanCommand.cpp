@@ -1,0 +1,113 @@
+#include "ApplicationOptions.h"
+#include "CommandContext.h"
+
+#include "app/TRukApplication.h"
+#include "app/TVaxolException.h"
+#include "engine/Query.h"
+#include "plan/TDPlan.h"
+
+#include <CLI/CLI.hpp>
+#include <QDate>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace vaxolctl {
+
+namespace {
+
+struct PlanOptions
+{
+    ApplicationOptions application;
+    std::optional<qint64> goodsGroup;
+    std::optional<qint64> customer;
+    std::optional<qint64> customerGroup;
+    std::string by = "customers";
+    int period = 0;
+    std::string asOf;
+    std::string compareYear;
+};
+
+bool isYear(const QString& text)
+{
+    return QRegularExpression(QStringLiteral("^[0-9]{4}$")).match(text).hasMatch();
+}
+
+// The application over the configured database, with --year/--store for this run only: the
+// configuration is not written and no folder is made.
+std::unique_ptr<TRukApplication> openForReading(const ApplicationOptions& options)
+{
+    ApplicationOptions configured = options;
+    configured.year.clear();
+    configured.store.clear();
+    auto app = configured.open();
+    if (!options.year.empty()) {
+        const QString year = QString::fromStdString(options.year);
+        if (!isYear(year))
+            throw TVaxolException(QStringLiteral("Neplatný rok: %1").arg(year));
+        app->setYear(year);
+    }
+    if (!options.store.empty()) {
+        const QString store = QString::fromStdString(options.store);
+        if (!QRegularExpression(QStringLiteral("^[A-Za-z0-9]+$")).match(store).hasMatch())
+            throw TVaxolException(QStringLiteral("Neplatný kód skladu: %1").arg(store));
+        app->setStockId(store);
+    }
+    if (!QFileInfo(app->getStockPath()).isDir())
+        throw TVaxolException(
+            QStringLiteral("Údaje pre rok %1 a sklad %2 neexistujú.").arg(app->year(), app->stockId()));
+    return app;
+}
+
+void runPlanFulfilment(const PlanOptions& o)
+{
+    const int keys = int(o.goodsGroup.has_value()) + int(o.customer.has_value()) + int(o.customerGroup.has_value());
+    if (keys != 1)
+        throw TVaxolException(QStringLiteral("Zadajte práve jedno z --goods-group, --customer a --customer-group."));
+    QDate asOf;
+    if (!o.asOf.empty()) {
+        asOf = QDate::fromString(QString::fromStdString(o.asOf), Qt::ISODate);
+        if (!asOf.isValid())
+            throw TVaxolException(
+                QStringLiteral("Neplatný dátum --as-of: %1 (tvar RRRR-MM-DD)").arg(QString::fromStdString(o.asOf)));
+    }
+    const auto app = openForReading(o.application);
+    QString compareYear = QString::fromStdString(o.compareYear);
+    if (compareYear.isEmpty())
+        compareYear = QString::number(app->getYearNumber() - 1);
+    else if (!isYear(compareYear))
+        throw TVaxolException(QStringLiteral("Neplatný porovnávací rok: %1").arg(compareYear));
+
+    TDPlan plan(*app);
+    if (o.goodsGroup)
+        plan.run(o.period, compareYear, asOf, *o.goodsGroup, TDPlan::Mode::GoodsGroup);
+    else if (o.customer)
+        plan.run(o.period, compareYear, asOf, *o.customer, TDPlan::Mode::Customer);
+    else
+        plan.run(o.period, compareYear, asOf, *o.customerGroup, TDPlan::Mode::CustomerGroup);
+    printCsv(*plan.fulfilment(o.by == "customer-groups"));
+}
+
+} // namespace
+
+void addPlanCommand(CLI::App& app)
+{
+    auto* o = new PlanOptions;
+    auto* cmd = app.add_subcommand("plan-fulfilment",
+                                   "Plnenie plánu ako CSV: tovarovej skupiny po zákazníkoch alebo zákazníckych "
+                                   "skupinách, zákazníka alebo zákazníckej skupiny po tovarových skupinách");
+    o->application.addTo(*cmd);
+    auto* goods = cmd->add_option("--goods-group", o->goodsGroup, "kód tovarovej skupiny");
+    cmd->add_option("--by", o->by, "pri tovarovej skupine: customers (predvolené) alebo customer-groups")
+        ->check(CLI::IsMember({"customers", "customer-groups"}))
+        ->needs(goods);
+    cmd->add_option("--customer", o->customer, "zákazník (IDCIS)");
+    cmd->add_option("--customer-group", o->customerGroup, "kód zákazníckej skupiny");
+    cmd->add_option("--period", o->period, "obdobie: 1-12 mesiace, 13-16 štvrťroky, 17-18 polroky, 19 celý rok")
+        ->required()
+        ->check(CLI::Range(1, 19));
+    cmd->add_option("--as-of", o->asOf, "ku dňu (RRRR-MM-DD): plnenie sa prepočíta na celé obdobie");
+    cmd->add_option("--compare-year", o->compareYear, "porovnávací rok plánu (predvolený: predchádzajúci rok)");
+    cmd->callback([o] { runCommand([&] { runPlanFulfilment(*o); }); });
+}
+
+} // namespace vaxolctl
