@@ -81,6 +81,9 @@ bool EditState::save(int group)
                 continue;
             try {
                 ds->post();
+                // A before-post handler may refuse without an error: the record stays in edit.
+                if (ds->isEditing())
+                    return false;
             } catch (const EngineError& e) {
                 Prompter::current().error(e.message());
                 return false;
