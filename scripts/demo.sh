@@ -20,7 +20,7 @@ if [ ! -f "$demo/db/Cisel.db" ]; then
   mkdir -p "$demo"
   printf '[System]\nDatabase=Vaxol\n[Vaxol]\nYear=2024\nStockID=12\nDetail=NO\nObchodnik=0\nLenZasoby=0\n' >"$VAXOL_INI"
   "$ctl" init "$demo/db" --ini "$VAXOL_INI" --force
-  "$ctl" demo-warehouse "$demo/sklad" --lines 20000
+  "$ctl" demo-warehouse "$demo/sklad" --lines 20000 --force
   # The accounting program's folder; its files come from the database's templates.
   grep -q '^\[VAXOLZOLT\]' "$demo/Aliases.ini" || printf '[VAXOLZOLT]\nPATH=%s/\n' "$demo/zolt" >>"$demo/Aliases.ini"
   # Creates the store-and-year folder of the demo year from the templates, sets the warehouse

@@ -138,7 +138,8 @@ int main(int argc, char** argv)
         QFile::copy(QDir(app.getStockPath()).filePath(QLatin1String(f)), QDir(shellDir).filePath(QLatin1String(f)));
 
     timer.restart();
-    TDBA(app).buildSummaries();
+    if (!TDBA(app).buildSummaries())
+        std::fprintf(stderr, "summaries failed\n");
     const double ours = double(timer.nsecsElapsed()) / 1e9;
     std::printf("TDBA::buildSummaries over %d movements: %.2f s\n", rows, ours);
 

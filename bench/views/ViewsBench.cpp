@@ -112,7 +112,8 @@ QString buildInstallation(const QDir& root, int rows)
     timer.start();
     fillMasterData(app);
     fillBenchMovements(app.getStockPath(), rows, 2024);
-    TDBA(app).buildSummaries();
+    if (!TDBA(app).buildSummaries())
+        std::fprintf(stderr, "summaries failed\n");
     std::printf("store with %d movements and its summaries built in %.1f s\n", rows, ms(timer) / 1000);
     return ini.fileName();
 }

@@ -24,7 +24,14 @@ public:
     // The value of the PATH parameter, as written; empty when the alias or its path is missing.
     QString path(const QString& alias) const;
 
-    // Creates or changes an alias with the given directory (saved at once).
+    // An alias name is a plain name: letters, digits, "_" and "-", and not "System" (the
+    // configuration file's own section). Anything else raises TVaxolException.
+    static void checkName(const QString& alias);
+    // checkName() of the alias and the directory as a value the file can hold; raises
+    // TVaxolException before anything is written.
+    void checkEntry(const QString& alias, const QString& directory) const;
+
+    // Creates or changes an alias with the given directory (saved at once); checkEntry() first.
     void setPath(const QString& alias, const QString& directory);
     void remove(const QString& alias) { m_ini.eraseSection(alias); }
 

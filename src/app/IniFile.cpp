@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "TVaxolException.h"
+#include "engine/SaveFileCommit.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,20 +119,39 @@ bool IniFile::readBool(const QString& section, const QString& key, bool defaultV
     return readInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
+void IniFile::checkEntry(const QString& section, const QString& key, const QString& value) const
+{
+    const auto hasAny = [](const QString& text, const char* characters) {
+        for (const char* c = characters; *c; ++c)
+            if (text.contains(QLatin1Char(*c)))
+                return true;
+        return false;
+    };
+    const auto refuse = [this](const QString& what, const QString& text) {
+        throw TVaxolException(QStringLiteral("%1 „%2“ sa nedá zapísať do súboru %3: porušil by jeho riadky.")
+                                  .arg(what, text, QDir::toNativeSeparators(m_fileName)));
+    };
+    if (section.trimmed().isEmpty() || hasAny(section, "[]\r\n"))
+        refuse(QStringLiteral("Sekcia"), section);
+    const QString trimmedKey = key.trimmed();
+    if (trimmedKey.isEmpty() || hasAny(key, "=\r\n") || hasAny(trimmedKey.left(1), ";#["))
+        refuse(QStringLiteral("Kľúč"), key);
+    if (hasAny(value, "\r\n"))
+        refuse(QStringLiteral("Hodnota"), value);
+}
+
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
+    checkEntry(section, key, value);
     Section* s = findSection(section);
     if (!s) {
         m_sections.append({section, {}});
         s = &m_sections.last();
     }
-    // A value is one line: line breaks would make keys of their own.
-    QString clean = value;
-    clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     bool found = false;
     for (Line& l : s->lines)
         if (l.key.compare(key, Qt::CaseInsensitive) == 0) {
-            l.value = clean;
+            l.value = value;
             found = true;
             break;
         }
@@ -140,7 +160,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         int at = int(s->lines.size());
         while (at > 0 && s->lines[at - 1].key.isEmpty() && s->lines[at - 1].value.isEmpty())
             --at;
-        s->lines.insert(at, {key, clean});
+        s->lines.insert(at, {key, value});
     }
     save();
 }
@@ -189,7 +209,12 @@ void IniFile::save() const
     QDir().mkpath(info.absolutePath());
     QSaveFile file(m_fileName);
     const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    QString error;
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        error = file.errorString();
+    else
+        error = commitSaveFile(file);
+    if (!error.isEmpty())
         throw TVaxolException(QStringLiteral("Konfiguračný súbor %1 sa nepodarilo zapísať: %2")
-                                  .arg(QDir::toNativeSeparators(m_fileName), file.errorString()));
+                                  .arg(QDir::toNativeSeparators(m_fileName), error));
 }

@@ -30,6 +30,12 @@ public:
     // An integer value, non-zero meaning true.
     bool readBool(const QString& section, const QString& key, bool defaultValue) const;
 
+    // Raises TVaxolException when an entry would break the file's lines: a section name that is
+    // empty or holds a bracket or a line break, a key that is empty, holds "=" or a line break or
+    // starts like a comment or section, a value with a line break.
+    void checkEntry(const QString& section, const QString& key, const QString& value) const;
+
+    // Writes after checkEntry(); a refused entry changes nothing.
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
     // Written as "1" or "0".

@@ -561,6 +561,8 @@ bool TFMain::createDataModules()
     m_dm.reset();
     QString cause;
     try {
+        // An index lost to a reindexing that did not finish is added again before the tables open.
+        TdmoVaxol::restoreMissingIndexes(m_app->getStockPath(), m_app->databasePath());
         m_dm = std::make_unique<TDM>(*m_app);
         return true;
     } catch (const TableInUseError& e) {
@@ -623,7 +625,8 @@ void TFMain::processYear()
         return;
     try {
         const InstallationLock lock(*m_app, InstallationLock::Reach::StoreAndYear);
-        m_dba->buildSummaries();
+        // A failed part has shown its message; the year stays as far as the run got.
+        static_cast<void>(m_dba->buildSummaries());
     } catch (const TVaxolException& e) {
         Prompter::current().error(e.message());
     }

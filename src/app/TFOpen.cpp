@@ -30,7 +30,7 @@ TFOpen::TFOpen(TRukApplication& app, QWidget* parent)
     setWindowTitle(QStringLiteral("Otvorenie sledovaného roka"));
 
     m_yearSpin = new QSpinBox(this);
-    m_yearSpin->setRange(1990, 2050);
+    m_yearSpin->setRange(TRukApplication::FirstYear, TRukApplication::LastYear);
     m_databaseCombo = new QComboBox(this);
     m_storeCombo = new QComboBox(this);
 

@@ -13,6 +13,7 @@
 #include "data/AccountingTemplates.h"
 #include "data/Catalogue.h"
 #include "engine/EngineError.h"
+#include "engine/SaveFileCommit.h"
 #include "engine/TableFile.h"
 #include "engine/TableFileReplacer.h"
 
@@ -243,10 +244,19 @@ void TRukApplication::loadSettings(const QString& database)
 
     m_databasePath = getAliasPath(m_databaseName);
 
-    m_year = m_ini->readString(section, QStringLiteral("Year")).trimmed();
-    if (m_year.isEmpty())
-        m_year = QString::number(QDate::currentDate().year());
-    m_stockId = m_ini->readString(section, QStringLiteral("StockID"));
+    QString year = m_ini->readString(section, QStringLiteral("Year")).trimmed();
+    if (year.isEmpty())
+        year = QString::number(QDate::currentDate().year());
+    const QString store = m_ini->readString(section, QStringLiteral("StockID"));
+    try {
+        checkYear(year);
+        checkStoreCode(store);
+    } catch (const TVaxolException& e) {
+        throw TVaxolException(QStringLiteral("%1\nKonfiguračný súbor %2, databáza %3.")
+                                  .arg(e.message(), QDir::toNativeSeparators(m_ini->fileName()), m_databaseName));
+    }
+    m_year = year;
+    m_stockId = store;
     m_detailMode = m_ini->readString(section, QStringLiteral("Detail"), QStringLiteral("NO")).trimmed().toUpper() ==
                    QLatin1String("YES");
     m_stockOnly = m_ini->readBool(section, QStringLiteral("LenZasoby"), false);
@@ -287,6 +297,7 @@ QString TRukApplication::zoltPathOf(const QString& alias) const
 
 QString TRukApplication::getAliasPath(const QString& alias) const
 {
+    Aliases::checkName(alias);
     const Aliases aliases(m_aliasFileName);
     if (!aliases.exists(alias))
         throw TVaxolException(QStringLiteral("Databáza %1 neexistuje").arg(alias));
@@ -327,8 +338,40 @@ void createFromTemplate(const QString& folder, const QString& templateDir, const
 
 } // namespace
 
+namespace {
+
+// A value as the messages quote it.
+QString quoted(const QString& value)
+{
+    return QStringLiteral("„") + value + QStringLiteral("“");
+}
+
+} // namespace
+
+void TRukApplication::checkYear(const QString& year)
+{
+    const QString trimmed = year.trimmed();
+    bool digits = trimmed.size() == 4;
+    for (const QChar c : trimmed)
+        digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    const int number = digits ? trimmed.toInt() : 0;
+    if (number < FirstYear || number > LastYear)
+        throw TVaxolException(QStringLiteral("Rok %1 nie je platný: rok má štyri číslice od %2 do %3.")
+                                  .arg(quoted(year), QString::number(FirstYear), QString::number(LastYear)));
+}
+
+void TRukApplication::checkStoreCode(const QString& store)
+{
+    for (const QChar c : store.trimmed())
+        if (!c.isLetter() && !c.isDigit())
+            throw TVaxolException(QStringLiteral("Kód skladu %1 nie je platný: smie obsahovať len písmená a číslice.")
+                                      .arg(quoted(store)));
+}
+
 void TRukApplication::openYear(const QString& database, const QString& year, const QString& store)
 {
+    checkYear(year);
+    checkStoreCode(store);
     const QString databasePath = getAliasPath(database);
     const QString storeFolder = buildStockPath(databasePath, year, store);
     createFromTemplate(storeFolder, databasePath + QStringLiteral("SAMPLE/STOCK/"), stockFiles(), &makeFolder);
@@ -345,6 +388,19 @@ void TRukApplication::openYear(const QString& database, const QString& year, con
         return;
     createFromTemplate(m_zoltPath, getSampleZoltSharedPath(), accountingSharedFiles(), &makeFolder);
     createFromTemplate(getZoltYearPath(), getSampleZoltYearPath(), accountingYearFiles(), &makeFolder);
+}
+
+void TRukApplication::useExistingYear(const QString& year, const QString& store)
+{
+    checkYear(year);
+    checkStoreCode(store);
+    const QString folder = buildStockPath(m_databasePath, year, store);
+    if (!QFileInfo(folder).isDir())
+        throw TVaxolException(
+            QStringLiteral("Rok %1 so skladom %2 v databáze %3 neexistuje (%4).")
+                .arg(year.trimmed(), quoted(store.trimmed()), m_databaseName, QDir::toNativeSeparators(folder)));
+    m_year = year.trimmed();
+    m_stockId = store.trimmed();
 }
 
 void TRukApplication::copyOneFile(const QString& sourceDir, const QString& targetDir, const QString& name)
@@ -444,8 +500,7 @@ bool TRukApplication::exportDataSet(DataSet& dataSet, const QHash<QString, int>&
                 error = file.errorString();
             else {
                 DataSetCsvWriter().write(dataSet, file);
-                if (!file.commit())
-                    error = file.errorString();
+                error = commitSaveFile(file);
             }
         }
     } catch (const TVaxolException& e) {

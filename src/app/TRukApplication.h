@@ -115,9 +115,24 @@ public:
     // "Databáza %s neexistuje" when the alias is unknown.
     QString getAliasPath(const QString& alias) const;
 
+    // The years the system works on: the range the selection dialog offers.
+    static constexpr int FirstYear = 1990;
+    static constexpr int LastYear = 2050;
+    // The checks every year and store code passes before it becomes a folder name or a
+    // configuration value, wherever it comes from (command line, configuration file, dialogs).
+    // A year is four digits from FirstYear to LastYear; a store code, trimmed, holds letters and
+    // digits only (empty: no store level). Each raises TVaxolException naming the value.
+    static void checkYear(const QString& year);
+    static void checkStoreCode(const QString& store);
+
     // Switches to a database, year and store, creating the store-and-year directory and the
-    // accounting folders from their templates when they are missing.
+    // accounting folders from their templates when they are missing. The values are checked
+    // first: nothing is created or written for an invalid one.
     void openYear(const QString& database, const QString& year, const QString& store);
+    // Switches to a year and store for reading only: the configuration is not written and no
+    // folder is made. Raises TVaxolException for an invalid value or a store-and-year directory
+    // that does not exist.
+    void useExistingYear(const QString& year, const QString& store);
     void setYear(const QString& year) { m_year = year; }
     void setStockId(const QString& store) { m_stockId = store.trimmed(); }
     void setDatabasePath(const QString& path) { m_databasePath = withSeparator(path); }

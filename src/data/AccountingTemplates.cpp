@@ -2,6 +2,7 @@
 
 #include "FieldList.h"
 #include "engine/EngineError.h"
+#include "engine/SaveFileCommit.h"
 #include "engine/TableFile.h"
 
 #include <QDir>
@@ -84,9 +85,11 @@ QStringList AccountingTemplates::create(const QString& directory, const QList<Fi
             continue;
         if (f.fields.isEmpty()) {
             QSaveFile placeholder(path);
-            if (!placeholder.open(QIODevice::WriteOnly) || !placeholder.commit())
-                throw EngineError(QStringLiteral("Súbor %1 nemožno vytvoriť: %2")
-                                      .arg(QDir::toNativeSeparators(path), placeholder.errorString()));
+            const QString error =
+                placeholder.open(QIODevice::WriteOnly) ? commitSaveFile(placeholder) : placeholder.errorString();
+            if (!error.isEmpty())
+                throw EngineError(
+                    QStringLiteral("Súbor %1 nemožno vytvoriť: %2").arg(QDir::toNativeSeparators(path), error));
         } else {
             const FieldDefs fields = parseFieldList(f.fields);
             const QStringList key = TableFile::formatOf(path) == TableFile::Format::Sqlite

@@ -56,6 +56,32 @@ int TdmoVaxol::reindexTables(Progress& gauge, int selector, const QString& stock
     return failed;
 }
 
+QStringList TdmoVaxol::restoreMissingIndexes(const QString& stockPath, const QString& databasePath)
+{
+    QStringList restored;
+    for (const CatalogueTable& table : Catalogue::tables()) {
+        const QString& directory = table.directory == DirectoryKind::Database ? databasePath : stockPath;
+        const QString path = TableFile::resolve(directory, table.fileName);
+        if (!TableFile::exists(path))
+            continue;
+        QStringList present;
+        for (const IndexDef& index : TableFile::indexes(path))
+            present << index.name.toUpper();
+        const auto missing = [&](const QString& name) {
+            if (present.contains(name.toUpper()))
+                return false;
+            restored << table.fileName + QStringLiteral(": ") + name;
+            return true;
+        };
+        if (!table.def.primaryKey.isEmpty() && missing(QStringLiteral("primar")))
+            TableFile::addPrimaryIndex(path, table.def.primaryKey);
+        for (const QString& field : table.def.secondaryIndexes)
+            if (missing(field))
+                TableFile::addIndex(path, field);
+    }
+    return restored;
+}
+
 int TdmoVaxol::reindexAll(const TRukApplication& app)
 {
     const InstallationLock lock(app, InstallationLock::Reach::Database);

@@ -31,4 +31,9 @@ public:
 
     // Rebuilds one table in a directory; raises EngineError.
     static void reindexTable(const CatalogueTable& table, const QString& directory, Progress& gauge);
+
+    // Adds the catalogue's indexes that a table lacks (a reindexing that was killed between
+    // dropping an index and adding it again leaves a table without it); tables that are not
+    // there are left alone. Returns the indexes added as "Table.db: name". Raises EngineError.
+    static QStringList restoreMissingIndexes(const QString& stockPath, const QString& databasePath);
 };

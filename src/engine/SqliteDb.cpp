@@ -6,6 +6,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
+#include <cerrno>
 #include <sqlite3.h>
 
 namespace {
@@ -341,7 +343,21 @@ qint64 SqliteDb::lastInsertRowId() const { return sqlite3_last_insert_rowid(m_db
 
 int SqliteDb::changes() const { return sqlite3_changes(m_db); }
 
-QString SqliteDb::errorMessage() const { return QString::fromUtf8(sqlite3_errmsg(m_db)); }
+QString SqliteDb::errorMessage() const
+{
+    QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    // SQLite's text for a failure of the file system is generic ("disk I/O error", "database or
+    // disk is full"): the system's own reason and the file follow it. SQLite keeps no system
+    // error for a full disk: its code says it.
+    const int code = sqlite3_errcode(m_db);
+    const int systemError = code == SQLITE_FULL ? ENOSPC : sqlite3_system_errno(m_db);
+    if (systemError != 0 && (code == SQLITE_IOERR || code == SQLITE_FULL || code == SQLITE_CANTOPEN)) {
+        message += QStringLiteral(" (%1)").arg(qt_error_string(systemError));
+        if (!m_path.isEmpty() && m_path != QLatin1String(":memory:"))
+            message += QStringLiteral(", súbor %1").arg(QDir::toNativeSeparators(m_path));
+    }
+    return message;
+}
 
 void SqliteDb::check(int rc, const QString& context) const
 {

@@ -6,6 +6,7 @@
 #include "controls/DisplayFormat.h"
 #include "controls/ReportPrinter.h"
 #include "engine/DataSet.h"
+#include "engine/SaveFileCommit.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -335,12 +336,10 @@ bool BandReport::writePdf(DataSet& data, const QString& fileName, QString* error
         QPainter painter(&writer);
         render(data, painter, writer);
     }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    const QString failure = commitSaveFile(file);
+    if (error)
+        *error = failure;
+    return failure.isEmpty();
 }
 
 bool BandReport::print(DataSet& data, QPrinter& printer, Progress* progress)

@@ -86,7 +86,7 @@ QDate TDBA::periodStart(Period period, int number) const
     return period == Period::Month ? QDate(m_year, number, 1) : isoWeekMonday(m_year, number);
 }
 
-void TDBA::buildSummaries()
+bool TDBA::buildSummaries()
 {
     Progress& progress = Progress::current();
     progress.start(QStringLiteral("Vytváranie mesačných a týždenných sumárov"),
@@ -99,21 +99,25 @@ void TDBA::buildSummaries()
     m_year = m_app.getYearNumber();
     progress.step();
 
-    try {
-        buildMonthly();
-    } catch (const EngineError&) {
-        Prompter::current().error(QStringLiteral("Chyba pri mesačnom sumarizovaní!"));
-    }
+    // Each part reports its own failure; the weekly part runs also after a monthly failure.
+    const auto part = [](void (TDBA::*build)(), TDBA* self, const QString& failure) {
+        try {
+            (self->*build)();
+            return true;
+        } catch (const std::runtime_error& e) {
+            const QString cause = QString::fromStdString(e.what());
+            Prompter::current().error(failure + (cause.isEmpty() ? QString() : QStringLiteral("\n") + cause));
+            return false;
+        }
+    };
+    const bool monthly = part(&TDBA::buildMonthly, this, QStringLiteral("Chyba pri mesačnom sumarizovaní!"));
 
     progress.setText(QStringLiteral("Prebieha tvorba týždenných tabuliek ..."));
     progress.setMaximum(158);
     progress.setPosition(1);
-    try {
-        buildWeekly();
-    } catch (const EngineError&) {
-        Prompter::current().error(QStringLiteral("Chyba pri týždennom sumarizovaní!"));
-    }
+    const bool weekly = part(&TDBA::buildWeekly, this, QStringLiteral("Chyba pri týždennom sumarizovaní!"));
     progress.finish();
+    return monthly && weekly;
 }
 
 void TDBA::buildMonthly()

@@ -20,8 +20,9 @@ public:
     explicit TDBA(const TRukApplication& app);
 
     // The whole run for the application's store-and-year directory. Reports its own errors
-    // (through the Prompter) and its progress (through the Progress window).
-    void buildSummaries();
+    // (through the Prompter: the part's message, the cause on the next line) and its progress
+    // (through the Progress window). Returns false when the monthly or the weekly part failed.
+    [[nodiscard]] bool buildSummaries();
 
     // ISO 8601 weeks: 52 or 53 in a year; the Monday that starts week `week` of `year`.
     static int isoWeeksInYear(int year);

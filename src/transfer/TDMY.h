@@ -85,6 +85,12 @@ public:
 
     // ---- conversion of the transfer tables into the system's own tables ----
 
+    // The keys the conversion turns into numbers (the store's goods cards, the customers) are
+    // checked before any table of the system is rewritten. False after the first key that is no
+    // number: the step's own message is shown with the table, record, field and value on the
+    // next line.
+    bool checkTransferTables();
+
     // Adds the store's new cards to the stock items (followed) and renames the items whose card
     // changed its number. False when an item still waits for the user's decision ("E").
     bool updateStockItems();

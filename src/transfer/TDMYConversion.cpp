@@ -100,6 +100,19 @@ qint64 keyNumber(const QString& text, const char* what)
     return n;
 }
 
+// The key number of a field of the current record; the error names the table, the record, the
+// field and the value.
+qint64 keyNumber(Table& source, const QString& field)
+{
+    const QString text = source.field(field).asString().trimmed();
+    bool ok = false;
+    const qint64 n = text.toLongLong(&ok);
+    if (!ok)
+        throw EngineError(QStringLiteral("Tabuľka %1, záznam %2, pole %3: hodnota „%4“ nie je číslo.")
+                              .arg(source.tableName(), QString::number(source.recNo() + 1), field, text));
+    return n;
+}
+
 QString pairKey(const QString& a, const QString& b)
 {
     return a + QChar(0x1f) + b;
@@ -218,7 +231,7 @@ bool TDMY::updateStockItems()
             const QString shortName = cards.field(QStringLiteral("SHORTNAME")).asString();
             if (names.contains(shortName))
                 continue;
-            const qint64 id = keyNumber(ref, "REF");
+            const qint64 id = keyNumber(cards, QStringLiteral("REF"));
             if (items.locate(QStringLiteral("IDCIS"), id)) {
                 // The card's number changed in the warehouse program.
                 names.remove(items.field(QStringLiteral("SHORTNAME")).asString());
@@ -246,18 +259,38 @@ bool TDMY::updateStockItems()
 
 // ---- conversion ----
 
-// Runs one step of the conversion; its failure is shown with the step's own message and ends
-// the conversion (false), without ending the command.
+// Runs one step of the conversion; its failure is shown with the step's own message, the cause
+// on the next line, and ends the conversion (false), without ending the command.
 bool TDMY::runStep(const char* name, const QString& failure, const std::function<void()>& step)
 {
     try {
         StepTimer timing(name);
         step();
         return true;
-    } catch (const std::runtime_error&) {
-        showError(failure);
+    } catch (const std::runtime_error& e) {
+        showError(failure + QLatin1Char('\n') + errorMessage(e));
         return false;
     }
+}
+
+bool TDMY::checkTransferTables()
+{
+    // Reads every key as the conversion will, without writing anything.
+    const auto checkKeys = [this](const QString& tableName, const QString& field, bool storeOnly) {
+        Table& source = table(tableName);
+        const bool wasOpen = source.isActive();
+        if (!wasOpen)
+            openReadOnly(source);
+        for (source.first(); !source.eof(); source.next())
+            if ((!storeOnly || inStore(source)) && !source.field(field).asString().trimmed().isEmpty())
+                keyNumber(source, field);
+        if (!wasOpen)
+            source.close();
+    };
+    return runStep("CheckCustomerKeys", QStringLiteral("Chyba pri aktualizácii tabuľky zákazníkov!"),
+                   [&] { checkKeys(QStringLiteral("YFirmy"), QStringLiteral("INTFIRMA"), false); }) &&
+           runStep("CheckGoodsKeys", QStringLiteral("Chyba pri aktualizácii tabuľky tovarov!"),
+                   [&] { checkKeys(QStringLiteral("YTovary"), QStringLiteral("REF"), true); });
 }
 
 bool TDMY::convertTransferTables()
@@ -410,7 +443,7 @@ void TDMY::updateCustomers()
         if (number.isEmpty())
             continue;
         progress.step();
-        const qint64 id = keyNumber(number, "INTFIRMA");
+        const qint64 id = keyNumber(source, QStringLiteral("INTFIRMA"));
 
         QString interest = Yes;
         QString ownFirm = QStringLiteral("N");
@@ -476,7 +509,7 @@ void TDMY::updateGoods()
         if (ref.isEmpty())
             continue;
         progress.step();
-        const qint64 k = keyNumber(ref, "REF");
+        const qint64 k = keyNumber(cards, QStringLiteral("REF"));
         const bool followed =
             items.locate(QStringLiteral("IDCIS"), k) && items.field(QStringLiteral("ZAUJEM")).asString() == Yes;
         if (followed) {
@@ -837,9 +870,9 @@ qint64 TDMY::transferMovements()
                         out.post();
                         taken.insert(intcis);
                         ++written;
-                    } catch (const std::runtime_error&) {
+                    } catch (const std::runtime_error& e) {
                         out.cancel();
-                        showError(QStringLiteral("Chyba pri prenose pohybov."));
+                        showError(QStringLiteral("Chyba pri prenose pohybov.") + QLatin1Char('\n') + errorMessage(e));
                     }
                 }
             }
@@ -849,10 +882,10 @@ qint64 TDMY::transferMovements()
             throw;
         }
         out.commit();
-    } catch (const std::runtime_error&) {
+    } catch (const std::runtime_error& e) {
         // An error outside the lines leaves the movements unfinished: the step fails, so that
         // no summaries are built from them and no success is reported.
-        showError(QStringLiteral("Chyba."));
+        showError(QStringLiteral("Chyba.") + QLatin1Char('\n') + errorMessage(e));
         closeAllTables();
         throw;
     }
@@ -945,12 +978,15 @@ bool TDMY::updateStock()
             progress.step();
             openExclusive(stock);
             stockBatch.emplace(stock);
+            // The converter writes the cards of every store of the warehouse: only the working
+            // store's cards are its stock (a table without the store field holds one store).
+            const bool storeField = cards.hasField(QStringLiteral("STORESN"));
             for (cards.first(); !cards.eof(); cards.next()) {
                 const QString ref = cards.field(QStringLiteral("REF")).asString().trimmed();
-                if (ref.isEmpty())
+                if (ref.isEmpty() || (storeField && !inStore(cards)))
                     continue;
                 progress.step();
-                const qint64 k = keyNumber(ref, "REF");
+                const qint64 k = keyNumber(cards, QStringLiteral("REF"));
                 if (stock.locate(QStringLiteral("REF"), k)) {
                     stock.edit();
                 } else {
@@ -1012,8 +1048,8 @@ bool TDMY::updateStock()
             stock.post();
         }
         stockBatch->commit();
-    } catch (const std::runtime_error&) {
-        showError(QStringLiteral("Chyba pri aktualizácii tabuľky zásob!"));
+    } catch (const std::runtime_error& e) {
+        showError(QStringLiteral("Chyba pri aktualizácii tabuľky zásob!") + QLatin1Char('\n') + errorMessage(e));
         done = false;
     }
     progress.step();

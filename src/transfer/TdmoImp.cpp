@@ -72,16 +72,18 @@ QList<int> TdmoImp::openMoveTypes()
 
 void TdmoImp::accept(const QString& storeCode, const QList<int>& tickedRows, TDMY& transfer)
 {
+    QString store = storeCode;
+    while (!store.isEmpty() && store.front().isSpace())
+        store.remove(0, 1);
+    // An unusable store code is refused before the configuration is written.
+    TRukApplication::checkStoreCode(store);
+
     const int field = m_moveTypes.fieldIndex(QStringLiteral("SHORTNAME"));
     QStringList codes;
     for (int row : tickedRows)
         codes << m_moveTypes.valueAt(row, field).toString();
     writeMoveKeys(m_app.ini(), m_app.databaseName(), codes);
     transfer.setSelectedMoveTypes(codes);
-
-    QString store = storeCode;
-    while (!store.isEmpty() && store.front().isSpace())
-        store.remove(0, 1);
     m_app.openYear(m_app.databaseName(), m_app.year(), store);
 }
 

@@ -91,6 +91,9 @@ Result convert(TRukApplication& app, TDMY& transfer, const std::function<bool(TD
         StepTimer timing("ReindexTransferTables");
         transfer.reindexTransferTables();
     }
+    if (!transfer.checkTransferTables())
+        return Result::ConversionFailed;
+    TdmoVaxol::restoreMissingIndexes(app.getStockPath(), app.databasePath());
     bool decided = false;
     {
         StepTimer timing("UpdateStockItems");
@@ -112,7 +115,8 @@ Result convert(TRukApplication& app, TDMY& transfer, const std::function<bool(TD
     }
     {
         StepTimer timing("BuildSummaries");
-        TDBA(app).buildSummaries();
+        if (!TDBA(app).buildSummaries())
+            return Result::SummariesFailed;
     }
     if (!realProfit(app)) {
         StepTimer timing("RecalcProfitFromCosts");
@@ -193,8 +197,7 @@ Result fromOtherInstallation(TRukApplication& app, const Hooks& hooks)
         Prompter::current().error(TDMY::errorMessage(e));
         return Result::Failed;
     }
-    TdmoVaxol::reindexAll(app);
-    return Result::Done;
+    return TdmoVaxol::reindexAll(app) == 0 ? Result::Done : Result::ReindexFailed;
 }
 
 } // namespace TransferCommands

@@ -2,6 +2,7 @@
 
 #include "app/TVaxolException.h"
 #include "controls/DisplayFormat.h"
+#include "engine/SaveFileCommit.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,13 +74,15 @@ void writeLines(const QString& fileName, const QStringList& lines)
         return;
     current.close();
     QSaveFile file(fileName);
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok) {
+    QString error;
+    if (file.open(QIODevice::WriteOnly)) {
         file.write(text);
-        ok = file.commit();
+        error = commitSaveFile(file);
+    } else {
+        error = file.errorString();
     }
-    if (!ok)
-        throw TVaxolException(QStringLiteral("Súbor %1 sa nedá zapísať: %2").arg(fileName, file.errorString()));
+    if (!error.isEmpty())
+        throw TVaxolException(QStringLiteral("Súbor %1 sa nedá zapísať: %2").arg(fileName, error));
 }
 
 } // namespace

@@ -23,9 +23,9 @@ TEST(IniFileTest, KeepsOrderAndCommentsAndMatchesNamesWithoutCase)
 
     ini.writeString(QStringLiteral("VAXOL"), QStringLiteral("year"), QStringLiteral("2025"));
     ini.writeBool(QStringLiteral("Vaxol"), QStringLiteral("Obchodnik"), true);
-    ini.writeString(QStringLiteral("Nova"), QStringLiteral("Kluc"), QStringLiteral("riadok\nzlom"));
+    ini.writeString(QStringLiteral("Nova"), QStringLiteral("Kluc"), QStringLiteral("a]b=c;d"));
     EXPECT_EQ(readFile(file), QByteArray("; hlavicka\n[System]\nDatabase=Vaxol\n\n[Vaxol]\n; rok\nYear=2025\n"
-                                         "StockID=1\nObchodnik=1\n[Nova]\nKluc=riadok zlom\n"));
+                                         "StockID=1\nObchodnik=1\n[Nova]\nKluc=a]b=c;d\n"));
     EXPECT_EQ(IniFile(file).keys(QStringLiteral("vaxol")),
               (QStringList{QStringLiteral("Year"), QStringLiteral("StockID"), QStringLiteral("Obchodnik")}));
     EXPECT_TRUE(IniFile(file).readBool(QStringLiteral("Vaxol"), QStringLiteral("Obchodnik"), false));
@@ -54,4 +54,46 @@ TEST(IniFileTest, AliasesAreSectionsWithAPathLine)
     EXPECT_EQ(reread.params(QStringLiteral("vaxol")), QStringList{QStringLiteral("PATH=/data/vaxol")});
     EXPECT_EQ(reread.path(QStringLiteral("Vaxol")), QStringLiteral("/data/vaxol"));
     EXPECT_FALSE(reread.exists(QStringLiteral("Ine")));
+}
+
+// Names and values that would add lines, sections or keys of their own are refused, and the file
+// stays as it was.
+TEST(IniFileTest, EntriesThatWouldBreakTheFileAreRefused)
+{
+    TempDir dir;
+    const QByteArray text("[Vaxol]\nYear=2024\n");
+    const QString file = dir.write(QStringLiteral("a.ini"), text);
+    IniFile ini(file);
+    struct Case
+    {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    for (const Case c : {Case{"x]\n[Evil", "PATH", "/etc"}, Case{"Vaxol]", "Year", "1"}, Case{"[Vaxol", "Year", "1"},
+                         Case{"", "Year", "1"}, Case{"Vaxol", "Year\nPATH", "/etc"}, Case{"Vaxol", "A=B", "1"},
+                         Case{"Vaxol", ";Year", "1"}, Case{"Vaxol", "[Evil]", "1"}, Case{"Vaxol", "", "1"},
+                         Case{"Vaxol", "Year", "2024\n[Evil]\nPATH=/etc"}, Case{"Vaxol", "Year", "2024\r"}}) {
+        EXPECT_THROW(
+            ini.writeString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QString::fromUtf8(c.value)),
+            TVaxolException)
+            << c.section << " | " << c.key << " | " << c.value;
+    }
+    EXPECT_EQ(readFile(file), text);
+    EXPECT_EQ(ini.sections(), QStringList{QStringLiteral("Vaxol")});
+}
+
+// An alias is a section of the alias file and a database's section of the configuration: only
+// plain names are taken, and a directory with a line break is refused.
+TEST(IniFileTest, AliasNamesArePlainNames)
+{
+    TempDir dir;
+    Aliases aliases(dir.file(QStringLiteral("Aliases.ini")));
+    for (const char* name : {"Vaxol", "Firma_2", "sklad-B", "Účtovníctvo"})
+        EXPECT_NO_THROW(aliases.setPath(QString::fromUtf8(name), QStringLiteral("/data/"))) << name;
+    const QByteArray written = readFile(aliases.fileName());
+    for (const char* name : {"x]\n[Evil", "x]", "a b", "../x", "a.b", "System", "", "a\tb"})
+        EXPECT_THROW(aliases.setPath(QString::fromUtf8(name), QStringLiteral("/data/")), TVaxolException) << name;
+    EXPECT_THROW(aliases.setPath(QStringLiteral("Vaxol"), QStringLiteral("/data\n[Evil]\nPATH=/etc")), TVaxolException);
+    EXPECT_EQ(readFile(aliases.fileName()), written);
 }

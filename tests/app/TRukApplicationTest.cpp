@@ -260,3 +260,65 @@ TEST_F(TRukApplicationTest, WarehouseDirectory)
     EXPECT_EQ(messageOf(), QString());
     EXPECT_FALSE(TRukApplication::isWarehouseDir(QString()));
 }
+
+// A year is four digits within the selection dialog's range and a store code letters and digits:
+// anything else is refused before a folder or the configuration is touched, whether it comes to
+// the switch of the selection, to a read-only use or from the configuration file.
+TEST_F(TRukApplicationTest, InvalidYearsAndStoresAreRefusedBeforeAnythingIsTouched)
+{
+    for (const char* year : {"1990", "2050", " 2024 "})
+        EXPECT_NO_THROW(TRukApplication::checkYear(QString::fromUtf8(year))) << year;
+    for (const char* store : {"", "1", " 12 ", "SUVE", "ziadny", "Č1"})
+        EXPECT_NO_THROW(TRukApplication::checkStoreCode(QString::fromUtf8(store))) << store;
+
+    writeIni(QStringLiteral("[Vaxol]\nObchodnik=0\nYear=2024\nStockID=1\n"));
+    auto app = makeApp();
+    app->openYear(QStringLiteral("Vaxol"), QStringLiteral("2024"), QStringLiteral("1"));
+    const QByteArray ini = readFile(iniFile());
+    const QString tree = testsupport::treeOf(m_dir.path());
+    struct Case
+    {
+        const char* year;
+        const char* store;
+    };
+    const Case refused[] = {
+        {"abc", "1"},    {"-1", "1"},      {"99999", "1"},   {"2024'--", "1"},  {"1989", "1"},
+        {"2051", "1"},   {"../../x", "1"}, {"", "1"},        {"２０２４", "1"}, {"2024", "../../../escaped"},
+        {"2024", "a/b"}, {"2024", "a b"},  {"2024", "%s%1"}, {"2024", "1\n2"},  {"2024", ".."}};
+    for (const Case c : refused) {
+        const QString year = QString::fromUtf8(c.year);
+        const QString store = QString::fromUtf8(c.store);
+        EXPECT_THROW(app->openYear(QStringLiteral("Vaxol"), year, store), TVaxolException) << c.year << " " << c.store;
+        EXPECT_THROW(app->useExistingYear(year, store), TVaxolException) << c.year << " " << c.store;
+    }
+    EXPECT_EQ(app->year(), QStringLiteral("2024"));
+    EXPECT_EQ(app->stockId(), QStringLiteral("1"));
+
+    // A year that exists is used for reading without a word to the configuration; a missing one
+    // is an error and gets no folder.
+    app->openYear(QStringLiteral("Vaxol"), QStringLiteral("2023"), QStringLiteral("2"));
+    const QByteArray switched = readFile(iniFile());
+    app->useExistingYear(QStringLiteral("2024"), QStringLiteral("1"));
+    EXPECT_EQ(app->getStockPath(), databaseDir() + QStringLiteral("2024/STOCKS/1/"));
+    EXPECT_THROW(app->useExistingYear(QStringLiteral("2019"), QStringLiteral("1")), TVaxolException);
+    EXPECT_THROW(app->useExistingYear(QStringLiteral("2024"), QStringLiteral("7")), TVaxolException);
+    EXPECT_EQ(readFile(iniFile()), switched);
+    EXPECT_FALSE(QFileInfo::exists(databaseDir() + QStringLiteral("2019")));
+    EXPECT_FALSE(QFileInfo::exists(databaseDir() + QStringLiteral("2024/STOCKS/7")));
+    QDir(databaseDir() + QStringLiteral("2023")).removeRecursively();
+
+    // The same values in the configuration file stop the program before it uses them.
+    for (const Case c : {Case{"abc", "1"}, Case{"2024'--", "1"}, Case{"2024", "../../../escaped"}}) {
+        writeIni(QStringLiteral("[Vaxol]\nObchodnik=0\nYear=%1\nStockID=%2\n")
+                     .arg(QString::fromUtf8(c.year), QString::fromUtf8(c.store)));
+        try {
+            makeApp();
+            ADD_FAILURE() << c.year << " " << c.store << " taken from the configuration";
+        } catch (const TVaxolException& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.store == QByteArray("1") ? c.year : c.store)))
+                << e.message().toStdString();
+        }
+    }
+    writeIni(QString::fromUtf8(ini));
+    EXPECT_EQ(testsupport::treeOf(m_dir.path()), tree);
+}

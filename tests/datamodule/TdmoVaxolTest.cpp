@@ -138,3 +138,21 @@ TEST_F(TdmoVaxolTest, DuplicateKeysLeftWithoutIndexAreReported)
     EXPECT_TRUE(prompter.texts().first().contains(QStringLiteral("Plan.db")));
     EXPECT_EQ(gauge.steps, 0);
 }
+
+// A reindexing killed between dropping an index and adding it again leaves the table without it:
+// the check that runs before the tables are opened adds what the catalogue names and is missing.
+TEST_F(TdmoVaxolTest, MissingIndexesAreAddedAgainAndPresentOnesKept)
+{
+    TableFile::deleteIndex(fileOf(QStringLiteral("POHYBY")), QStringLiteral("primar"));
+    TableFile::deleteIndex(fileOf(QStringLiteral("POHYBY")), QStringLiteral("DATUM"));
+    TableFile::dropAllIndexes(fileOf(QStringLiteral("ZAKAZN")));
+    QFile::remove(fileOf(QStringLiteral("JEDNANIA"))); // a missing table is not this check's business
+
+    EXPECT_EQ(TdmoVaxol::restoreMissingIndexes(app->getStockPath(), app->databasePath()),
+              (QStringList{QStringLiteral("Zakazn.db: primar"), QStringLiteral("Zakazn.db: NAME"),
+                           QStringLiteral("Pohyby.db: primar"), QStringLiteral("Pohyby.db: DATUM")}));
+    for (const char* table : {"POHYBY", "ZAKAZN", "CISEL"})
+        expectIndexesAsCatalogued(QLatin1String(table));
+    EXPECT_TRUE(TdmoVaxol::restoreMissingIndexes(app->getStockPath(), app->databasePath()).isEmpty());
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}

@@ -7,6 +7,7 @@
 #include "summary/TDBA.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ TEST_F(Summaries, IsoWeeks)
 TEST_F(Summaries, EmptyYearGivesEmptyTablesAndNoMessage)
 {
     auto app = openStore(QStringLiteral("2024"));
-    TDBA(*app).buildSummaries();
+    ASSERT_TRUE(TDBA(*app).buildSummaries());
     EXPECT_TRUE(prompter.shown().isEmpty());
     for (const char* table : {"Sumar.db", "SumTovar.db", "SumZakaz.db", "WklSumar.db", "WklTovar.db", "WklZakaz.db"}) {
         Table t(app->getStockPath(), QString::fromLatin1(table));
@@ -108,7 +109,7 @@ TEST_F(Summaries, MonthsWeeksAndTransferredProfit)
     addMovement(*app, 2, 100, 7, QDate(2020, 2, 1), 1, 10, 2);
     addMovement(*app, 3, 100, 8, QDate(2020, 2, 1), 1, 30, 4);
     addMovement(*app, 4, 200, 8, QDate(2020, 12, 31), 3, 60, 9); // ISO week 53 of 2020
-    TDBA(*app).buildSummaries();
+    ASSERT_TRUE(TDBA(*app).buildSummaries());
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(QLatin1Char('\n')).toStdString();
 
     EXPECT_EQ(rows(*app, QStringLiteral("Sumar.db"), QStringLiteral("INTFIRMA"), QStringLiteral("MESIAC")),
@@ -134,7 +135,7 @@ TEST_F(Summaries, WeeksRunFromMondayToSunday)
     addMovement(*app, 3, 100, 7, QDate(2015, 1, 5), 1, 40, 4);   // Monday: week 2
     addMovement(*app, 4, 100, 7, QDate(2015, 12, 28), 1, 80, 8); // Monday of week 53
     addMovement(*app, 5, 100, 8, QDate(2015, 12, 31), 1, 160, 16);
-    TDBA(*app).buildSummaries();
+    ASSERT_TRUE(TDBA(*app).buildSummaries());
     EXPECT_EQ(rows(*app, QStringLiteral("WklTovar.db"), QStringLiteral("INTTOVAR"), QStringLiteral("WEEK")),
               (QStringList{"100|1|30|3", "100|2|40|4", "100|53|240|24"}));
     EXPECT_EQ(rows(*app, QStringLiteral("WklZakaz.db"), QStringLiteral("INTFIRMA"), QStringLiteral("WEEK")),
@@ -151,7 +152,7 @@ TEST_F(Summaries, ProfitFromProductionCosts)
     addMovement(*app, 1, 100, 7, QDate(2015, 3, 10), 5, 80, 999);
     addMovement(*app, 2, 200, 7, QDate(2015, 3, 11), 1, 50, 999); // goods not in TOVARY
     addMovement(*app, 3, 300, 7, QDate(2015, 1, 2), 2, 20, 999);  // week 1 starts on 29 December 2014
-    TDBA(*app).buildSummaries();
+    ASSERT_TRUE(TDBA(*app).buildSummaries());
     EXPECT_EQ(rows(*app, QStringLiteral("SumTovar.db"), QStringLiteral("INTTOVAR"), QStringLiteral("MESIAC")),
               (QStringList{"100|3|80|30", "200|3|50|0", "300|1|20|20"}));
     // Week 1's costs are those of the Monday's month, December: 20 - 2 x 4.
@@ -166,7 +167,7 @@ TEST_F(Summaries, SalesmanGetsZeroProfitEverywhere)
     app = makeApp();
     ASSERT_TRUE(app->salesman());
     addMovement(*app, 1, 100, 7, QDate(2024, 5, 5), 1, 10, 3, 2.5);
-    TDBA(*app).buildSummaries();
+    ASSERT_TRUE(TDBA(*app).buildSummaries());
     for (const char* table : {"Sumar.db", "SumTovar.db", "SumZakaz.db", "WklSumar.db", "WklTovar.db", "WklZakaz.db"}) {
         Query q(app->getStockPath(), QStringLiteral("select sum(OBRAT), sum(ZISK), sum(HMOTNOST) from %1").arg(QLatin1String(table)));
         q.open();
@@ -176,19 +177,43 @@ TEST_F(Summaries, SalesmanGetsZeroProfitEverywhere)
     }
 }
 
+// A failing part shows its message with the cause on the next line, the other part still runs,
+// and the run reports the failure to its caller.
 TEST_F(Summaries, AFailingPartIsReportedAndTheOtherStillRuns)
 {
-    auto app = openStore(QStringLiteral("2024"));
-    addMovement(*app, 1, 100, 7, QDate(2024, 5, 5), 1, 10, 3);
-    QFile::remove(TableFile::resolve(app->getStockPath(), QStringLiteral("SumZakaz.db")));
-    TDBA(*app).buildSummaries();
-    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Chyba pri mesačnom sumarizovaní!")});
-    EXPECT_EQ(prompter.shown().first().icon, Prompter::Icon::Error);
-    EXPECT_EQ(rows(*app, QStringLiteral("SumTovar.db"), QStringLiteral("INTTOVAR"), QStringLiteral("MESIAC")),
-              (QStringList{"100|5|10|3"}));
-    EXPECT_EQ(rows(*app, QStringLiteral("WklZakaz.db"), QStringLiteral("INTFIRMA"), QStringLiteral("WEEK")),
-              (QStringList{"7|18|10|3"}));
-    EXPECT_EQ(progress.finishes, 1);
+    struct Case
+    {
+        const char* missingTable;
+        const char* message;
+        const char* monthlyRows;
+        const char* weeklyRows;
+    };
+    for (const Case c : {Case{"SumZakaz.db", "Chyba pri mesačnom sumarizovaní!", "100|5|10|3", "100|18|10|3"},
+                         Case{"WklZakaz.db", "Chyba pri týždennom sumarizovaní!", "100|5|10|3", nullptr},
+                         Case{"Sumar.db", "Chyba pri mesačnom sumarizovaní!", nullptr, "100|18|10|3"}}) {
+        SCOPED_TRACE(c.missingTable);
+        auto app = openStore(QStringLiteral("2024"));
+        addMovement(*app, 1, 100, 7, QDate(2024, 5, 5), 1, 10, 3);
+        QFile::remove(TableFile::resolve(app->getStockPath(), QLatin1String(c.missingTable)));
+        EXPECT_FALSE(TDBA(*app).buildSummaries());
+        ASSERT_EQ(prompter.texts().size(), 1);
+        const QStringList lines = prompter.texts().first().split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.first(), QString::fromUtf8(c.message));
+        EXPECT_TRUE(lines.size() == 2 && lines[1].contains(QLatin1String(c.missingTable), Qt::CaseInsensitive))
+            << prompter.texts().first().toStdString();
+        EXPECT_EQ(prompter.shown().first().icon, Prompter::Icon::Error);
+        if (c.monthlyRows) {
+            EXPECT_EQ(rows(*app, QStringLiteral("SumTovar.db"), QStringLiteral("INTTOVAR"), QStringLiteral("MESIAC")),
+                      QStringList{QString::fromLatin1(c.monthlyRows)});
+        }
+        if (c.weeklyRows) {
+            EXPECT_EQ(rows(*app, QStringLiteral("WklTovar.db"), QStringLiteral("INTTOVAR"), QStringLiteral("WEEK")),
+                      QStringList{QString::fromLatin1(c.weeklyRows)});
+        }
+        EXPECT_EQ(progress.finishes, 1);
+        prompter.clear();
+        QDir(app->getStockPath()).removeRecursively();
+    }
 }
 
 } // namespace

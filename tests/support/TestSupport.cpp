@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -88,6 +89,16 @@ void killWriterInTransaction(const QString& table, const QString& statement)
 {
     WriterProcess(table, statement).kill();
     EXPECT_GT(QFileInfo(table + QStringLiteral("-journal")).size(), 0) << "no journal beside " << table.toStdString();
+}
+
+QString treeOf(const QString& dir)
+{
+    QStringList entries;
+    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << it.next();
+    entries.sort();
+    return entries.join(QLatin1Char('\n'));
 }
 
 } // namespace testsupport

@@ -63,4 +63,8 @@ private:
 // Fails the test when no journal is left beside the table.
 void killWriterInTransaction(const QString& table, const QString& statement);
 
+// Every file and folder below a directory, sorted, one a line: compared before and after an
+// operation, it shows that nothing was created or removed.
+QString treeOf(const QString& dir);
+
 } // namespace testsupport

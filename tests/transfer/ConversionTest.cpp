@@ -19,6 +19,15 @@ QString s(const char* text)
     return QString::fromUtf8(text);
 }
 
+// The first line of each message: a failing step's own text; its cause follows on the next line.
+QStringList firstLines(const QStringList& texts)
+{
+    QStringList lines;
+    for (const QString& text : texts)
+        lines << text.section(QLatin1Char('\n'), 0, 0);
+    return lines;
+}
+
 class Conversion : public AppFixture
 {
 protected:
@@ -281,7 +290,8 @@ TEST_F(Conversion, ALineThatCannotBeConvertedIsReportedAndTheNextFollows)
     ASSERT_TRUE(transfer->updateStockItems());
     EXPECT_TRUE(transfer->convertTransferTables());
     const QString lineError = s("Chyba pri prenose pohybov.");
-    EXPECT_EQ(prompter.texts(), (QStringList{lineError, lineError}));
+    EXPECT_EQ(firstLines(prompter.texts()), (QStringList{lineError, lineError}));
+    EXPECT_TRUE(prompter.texts().first().contains(s("'X1'"))) << prompter.texts().first().toStdString();
     for (const auto& shown : prompter.shown())
         EXPECT_EQ(shown.icon, Prompter::Icon::Error);
     // Nothing of the failed lines is written, the lines after them are.
@@ -310,7 +320,7 @@ TEST_F(Conversion, AFailedRatioStepIsRepairedByTheNextTransfer)
         auto transfer = salesTransfer();
         ASSERT_TRUE(transfer->updateStockItems());
         EXPECT_FALSE(transfer->convertTransferTables());
-        EXPECT_EQ(prompter.texts(), QStringList{s("Chyba pri vytváraní prevodovej tabuľky!")});
+        EXPECT_EQ(firstLines(prompter.texts()), QStringList{s("Chyba pri vytváraní prevodovej tabuľky!")});
         // The ratios are rebuilt up to the failure; the movements are still those of before.
         EXPECT_EQ(select(stock, s("select SHORTNAME, UNIT, KOEFICIENT from Prevod.db")),
                   (QList<QVariantList>{{s("A"), s("ks"), 1.0}}));
@@ -343,7 +353,10 @@ TEST_F(Conversion, MovementsThatCannotBeRebuiltFailTheConversion)
         auto transfer = salesTransfer();
         ASSERT_TRUE(transfer->updateStockItems());
         EXPECT_FALSE(transfer->convertTransferTables());
-        EXPECT_EQ(prompter.texts(), (QStringList{s("Chyba."), s("Chyba pri aktualizácii tabuľky pohybov!")}));
+        EXPECT_EQ(firstLines(prompter.texts()),
+                  (QStringList{s("Chyba."), s("Chyba pri aktualizácii tabuľky pohybov!")}));
+        EXPECT_TRUE(prompter.texts().first().contains(s("Pohyby"), Qt::CaseInsensitive))
+            << prompter.texts().first().toStdString();
     }
     EXPECT_EQ(select(stock, s("select INTCIS from Pohyby.db")), (QList<QVariantList>{{99}}));
 }

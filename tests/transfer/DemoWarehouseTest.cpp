@@ -123,6 +123,18 @@ TEST(DemoWarehouse, CommandLine)
         issueLines += r[10].toString() == s("O");
     EXPECT_EQ(issueLines, 300 - 1); // one of them is deleted
 
+    // A folder that holds a warehouse is overwritten only with --force.
+    const QByteArray lines = testsupport::readFile(QDir(target).filePath(s("s_io.dbf")));
+    const auto again = testsupport::runProcess(testsupport::builtProgram(s("src/tools/vaxolctl/vaxolctl")),
+                                               {s("demo-warehouse"), target, s("--lines"), s("20")});
+    EXPECT_NE(again.exitCode, 0);
+    EXPECT_TRUE(QString::fromUtf8(again.err).contains(s("--force"))) << again.err.toStdString();
+    EXPECT_EQ(testsupport::readFile(QDir(target).filePath(s("s_io.dbf"))), lines);
+    const auto forced = testsupport::runProcess(testsupport::builtProgram(s("src/tools/vaxolctl/vaxolctl")),
+                                                {s("demo-warehouse"), target, s("--lines"), s("20"), s("--force")});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err.toStdString();
+    EXPECT_NE(testsupport::readFile(QDir(target).filePath(s("s_io.dbf"))), lines);
+
     const auto bad = testsupport::runProcess(testsupport::builtProgram(s("src/tools/vaxolctl/vaxolctl")),
                                              {s("demo-warehouse"), target, s("--lines"), s("-5")});
     EXPECT_NE(bad.exitCode, 0);

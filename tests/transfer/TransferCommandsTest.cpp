@@ -10,6 +10,7 @@
 #include "engine/Table.h"
 #include "engine/TableFile.h"
 #include "tools/demo/DemoWarehouse.h"
+#include "transfer/StockConverter.h"
 #include "transfer/TDMY.h"
 #include "transfer/TdmoImp.h"
 #include "transfer/TransferCommands.h"
@@ -17,6 +18,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 
 using namespace transfertest;
 using Result = TransferCommands::Result;
@@ -91,6 +94,17 @@ protected:
 
 TEST_F(TransferCommandsTest, WarehouseTransferConvertsSummarisesAndFollowsTheProfitRule)
 {
+    // Indexes lost to a reindexing that was killed midway are there again after the transfer.
+    const QString memberships = TableFile::resolve(stock(), s("Tovskup.db"));
+    const QString firms = TableFile::resolve(databaseDir(), s("Firmy.db"));
+    TableFile::deleteIndex(memberships, s("primar"));
+    TableFile::deleteIndex(firms, s("ICO"));
+    const auto indexNames = [](const QString& table) {
+        QStringList names;
+        for (const IndexDef& index : TableFile::indexes(table))
+            names << index.name;
+        return names;
+    };
     for (const bool fromCosts : {false, true}) {
         SCOPED_TRACE(fromCosts ? "RealProfit=N" : "RealProfit default");
         if (fromCosts)
@@ -122,6 +136,8 @@ TEST_F(TransferCommandsTest, WarehouseTransferConvertsSummarisesAndFollowsThePro
                 << table;
         }
         EXPECT_NEAR(stockScalar("select sum(ZISK) from SumTovar.db"), fromCosts ? value : profit, 0.005);
+        EXPECT_TRUE(indexNames(memberships).contains(s("primar")));
+        EXPECT_TRUE(indexNames(firms).contains(s("ICO")));
     }
 }
 
@@ -177,7 +193,11 @@ TEST_F(TransferCommandsTest, WarehouseTransferThatStopsConvertsNothingFurther)
             EXPECT_TRUE(texts[1].contains(s("s_io"), Qt::CaseInsensitive));
             EXPECT_EQ(texts[2], texts[1] + s("\r\n") + kClosing);
         } else if (!c.lastText.isEmpty()) {
-            EXPECT_EQ(texts.last(), c.lastText);
+            // The step's own message; a failing step adds its cause on the next line.
+            EXPECT_EQ(texts.last().section(QLatin1Char('\n'), 0, 0), c.lastText);
+            if (c.result == Result::ConversionFailed) {
+                EXPECT_FALSE(texts.last().section(QLatin1Char('\n'), 1).isEmpty());
+            }
             if (c.result == Result::UndecidedItems) {
                 EXPECT_EQ(prompter.shown().last().caption, s("Nové skladové položky"));
             }
@@ -237,6 +257,86 @@ TEST_F(TransferCommandsTest, WarehouseTransferWithoutMovementTypesIsRefused)
     EXPECT_EQ(TdmoImp::readMoveKeys(app->ini(), app->databaseName()), QStringList{s("V")});
 }
 
+// The summaries after the conversion fail: the transferred data stay, the failure is shown with
+// its cause, no success is said, and vaxolctl ends with an error.
+TEST_F(TransferCommandsTest, FailedSummariesAreNoSuccess)
+{
+    QFile::remove(TableFile::resolve(stock(), s("WklZakaz.db")));
+    prompter.answerNext(Prompter::Yes);
+    EXPECT_EQ(TransferCommands::fromWarehouse(*app, salesTypes, hooks), Result::SummariesFailed);
+    const QStringList texts = prompter.texts();
+    EXPECT_FALSE(texts.contains(kDone));
+    EXPECT_TRUE(texts.last().startsWith(s("Chyba pri týždennom sumarizovaní!\n"))) << texts.last().toStdString();
+    EXPECT_GT(stockScalar("select count(*) from Pohyby.db"), 0);
+    EXPECT_EQ(calls, (QStringList{s("release"), s("restore")}));
+
+    qputenv("XDG_CONFIG_HOME", path(s("registry")).toUtf8()); // the registry of the fixture
+    const auto r = testsupport::runProcess(testsupport::builtProgram(s("src/tools/vaxolctl/vaxolctl")),
+                                           {s("transfer"), s("--ini"), iniFile(), s("--moves"), s("V,VF")});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(QString::fromUtf8(r.err).contains(s("sumáre sa nepodarilo vytvoriť"))) << r.err.constData();
+    EXPECT_FALSE(QString::fromUtf8(r.out).contains(s("Prenos údajov zo skladu"))) << r.out.constData();
+}
+
+// A goods card whose reference is no number stops the transfer before any table of the system
+// is rewritten; the goods step's message names the table, record, field and value.
+TEST_F(TransferCommandsTest, AGoodsCardThatIsNoNumberStopsTheTransferBeforeAnythingIsRewritten)
+{
+    const QString cards = TableFile::resolve(warehouse(), s("s_card.dbf"));
+    QList<QVariantList> rows = readRows(cards);
+    int changed = -1;
+    for (int i = 0; i < rows.size() && changed < 0; ++i)
+        if (rows[i][3].toString().trimmed() == s("1") && !rows[i][0].toString().trimmed().isEmpty()) {
+            rows[i][0] = s("ABC");
+            changed = i;
+        }
+    ASSERT_GE(changed, 0);
+    writeTable(warehouse(), QFileInfo(cards).fileName(),
+               {text("REF", 14), text("FULLNAME", 30), text("SHORTNAME", 14), text("STORESN", 4), text("UNIT", 6),
+                number("VATPERC", 6, 2), text("GROUPSN", 4)},
+               rows);
+
+    prompter.answerNext(Prompter::Yes);
+    EXPECT_EQ(TransferCommands::fromWarehouse(*app, salesTypes, hooks), Result::ConversionFailed);
+    const QStringList lines = prompter.texts().last().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << prompter.texts().join(s(" | ")).toStdString();
+    EXPECT_EQ(lines[0], s("Chyba pri aktualizácii tabuľky tovarov!"));
+    for (const QString& part : {s("YTOVARY"), s("REF"), s("„ABC“")})
+        EXPECT_TRUE(lines[1].contains(part, Qt::CaseInsensitive)) << lines[1].toStdString();
+    EXPECT_FALSE(prompter.texts().contains(kDone));
+    for (const char* table : {"Skladpol.db", "Tovary.db", "Pohyby.db"})
+        EXPECT_EQ(scalar(stock(), s("select count(*) from %1").arg(QLatin1String(table))), 0) << table;
+    for (const char* table : {"Zakazn.db", "Firmy.db"})
+        EXPECT_EQ(scalar(databaseDir(), s("select count(*) from %1").arg(QLatin1String(table))), 0) << table;
+}
+
+// The converter writes the cards of every store: the stock table gets one row per card of the
+// working store only.
+TEST_F(TransferCommandsTest, StockTransferKeepsTheCardsOfTheWorkingStore)
+{
+    const auto convert = [&](TDMY&) {
+        StockConverter::convert(warehouse(), app->getTransferPath());
+        return true;
+    };
+    QSet<QString> storeCards;
+    int allCards = 0;
+    for (const QVariantList& card : readRows(TableFile::resolve(warehouse(), s("s_card.dbf")))) {
+        ++allCards;
+        if (card[3].toString().trimmed() == s("1") && !card[0].toString().trimmed().isEmpty())
+            storeCards.insert(card[0].toString().trimmed());
+    }
+    ASSERT_GT(allCards, 2 * storeCards.size());
+    prompter.answerNext(Prompter::Yes);
+    ASSERT_EQ(TransferCommands::fromStock(*app, hooks, convert), Result::Done)
+        << prompter.texts().join(s(" | ")).toStdString();
+    QSet<QString> stockRefs;
+    Query q(stock(), s("select REF from Zasoby.db"));
+    q.open();
+    for (; !q.eof(); q.next())
+        stockRefs.insert(q.fieldValue(0).toString());
+    EXPECT_EQ(stockRefs, storeCards);
+}
+
 TEST_F(TransferCommandsTest, StockTransferAndItsBadInputs)
 {
     const QList<QVariantList> cards{{s("101"), s("Mlieko"), s("A"), s("   1"), s("ks"), 20.0, s("")}};
@@ -262,7 +362,7 @@ TEST_F(TransferCommandsTest, StockTransferAndItsBadInputs)
         prompter.clear();
         calls.clear();
         EXPECT_EQ(stockTransfer(withCards ? cards : QList<QVariantList>{}, {}), Result::ConversionFailed);
-        EXPECT_EQ(prompter.texts().last(), kStockError);
+        EXPECT_EQ(prompter.texts().last().section(QLatin1Char('\n'), 0, 0), kStockError);
         EXPECT_EQ(prompter.shown().last().icon, Prompter::Icon::Error);
         EXPECT_EQ(calls, (QStringList{s("release"), s("restore")}));
         EXPECT_EQ(monthValues(), (QVariantList{s("Mlieko"), 50.0, 99.0, 6.0}));
@@ -327,6 +427,21 @@ TEST_F(TransferCommandsTest, CopyFromOtherInstallation)
     EXPECT_EQ(progress.captions, (QStringList{s("Prenos dátových súborov"), s("Reindexácia")}));
     EXPECT_EQ(customers(), 1);
     EXPECT_EQ(calls, (QStringList{s("release"), s("restore")}));
+
+    // A table there whose keys repeat cannot be indexed: the copy is no success, and vaxolctl
+    // ends with an error.
+    const QString otherGoods = TableFile::resolve(other + s("2024/"), s("Tovary.db"));
+    TableFile::deleteIndex(otherGoods, s("primar"));
+    Query(other + s("2024/"), s("insert into Tovary.db (REF, FULLNAME) values (5, 'A')")).execSql();
+    Query(other + s("2024/"), s("insert into Tovary.db (REF, FULLNAME) values (5, 'B')")).execSql();
+    EXPECT_EQ(copy(), Result::ReindexFailed);
+    EXPECT_TRUE(prompter.texts().last().contains(s("Tovary"), Qt::CaseInsensitive))
+        << prompter.texts().join(s(" | ")).toStdString();
+    qputenv("XDG_CONFIG_HOME", path(s("registry")).toUtf8()); // the registry of the fixture
+    const auto r = testsupport::runProcess(testsupport::builtProgram(s("src/tools/vaxolctl/vaxolctl")),
+                                           {s("copy-installation"), s("--ini"), iniFile(), s("--from"), other});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(QString::fromUtf8(r.err).contains(s("reindexácia skončila s chybou"))) << r.err.constData();
 }
 
 TEST_F(TransferCommandsTest, CopyFromOtherInstallationSettlesTheJournalOfAKilledTransfer)

@@ -276,7 +276,7 @@ TEST_F(Turnover, YearTotalsAsTheStatementThatReadsSumarOncePerTotal)
         append(stock(), "Pohyby.db",
                {{"INTCIS", ++number}, {"INTTOVAR", m.goods}, {"INTFIRMA", m.customer}, {"DATUM", QDate(2024, m.month, 10)},
                 {"MNOZSTVO", 1}, {"CENA", m.price}, {"PROFIT", m.profit}, {"VAHA", m.weight}});
-    TDBA(*m_app).buildSummaries();
+    ASSERT_TRUE(TDBA(*m_app).buildSummaries());
     ASSERT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(QLatin1Char('\n')).toStdString();
     bool indexed = false;
     for (const IndexDef& index : TableFile::indexes(TableFile::resolve(stock(), QStringLiteral("Sumar.db"))))

@@ -1,6 +1,7 @@
 #include "DbfFile.h"
 
 #include "engine/EngineError.h"
+#include "engine/SaveFileCommit.h"
 #include "engine/dbase/DbfMemo.h"
 #include "engine/dbase/DbfRecordCodec.h"
 #include "engine/dbase/DbfRestructure.h"
@@ -58,8 +59,8 @@ void DbfFile::create(const QString& path, const FieldDefs& defs)
         throw EngineError(QStringLiteral("Súbor dBASE %1 sa nedá vytvoriť: %2").arg(path, file.errorString()));
     file.write(header.toBytes());
     file.write(&kEndOfFile, 1);
-    if (!file.commit())
-        throw EngineError(QStringLiteral("Súbor dBASE %1 sa nedá zapísať: %2").arg(path, file.errorString()));
+    if (const QString error = commitSaveFile(file); !error.isEmpty())
+        throw EngineError(QStringLiteral("Súbor dBASE %1 sa nedá zapísať: %2").arg(path, error));
 }
 
 void DbfFile::restructure(const QString& path, const FieldDefs& fields)

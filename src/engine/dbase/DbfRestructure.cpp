@@ -1,6 +1,7 @@
 #include "DbfRestructure.h"
 
 #include "engine/EngineError.h"
+#include "engine/SaveFileCommit.h"
 #include "engine/dbase/DbfFile.h"
 #include "engine/dbase/DbfMemo.h"
 #include "engine/dbase/DbfRecordCodec.h"
@@ -82,8 +83,8 @@ void rewrite(const DbfFile& table, DbfHeader header, const QList<Source>& source
     });
     block.append('\x1A');
     file.write(block);
-    if (!file.commit())
-        throw EngineError(QStringLiteral("Súbor dBASE %1 sa nedá zapísať: %2").arg(path, file.errorString()));
+    if (const QString error = commitSaveFile(file); !error.isEmpty())
+        throw EngineError(QStringLiteral("Súbor dBASE %1 sa nedá zapísať: %2").arg(path, error));
 }
 
 } // namespace

@@ -4,16 +4,33 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 
 namespace vaxolctl {
 
+namespace {
+
+// The system's error of the first write to standard output that failed (a full disk): the
+// command then fails instead of reporting success over output that was lost.
+int outputError = 0;
+
+void flushOutput()
+{
+    if (std::fflush(stdout) != 0 && outputError == 0)
+        outputError = errno;
+}
+
+} // namespace
+
 void printOut(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fputc('\n', stdout);
+    if ((std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()) ||
+         std::fputc('\n', stdout) == EOF) &&
+        outputError == 0)
+        outputError = errno;
 }
 
 void printErr(const QString& text)
@@ -27,15 +44,17 @@ void runCommand(const std::function<void()>& body)
 {
     try {
         body();
-        std::fflush(stdout);
-        return;
+        flushOutput();
+        if (outputError == 0)
+            return;
+        printErr(QStringLiteral("Výstup príkazu sa nepodarilo zapísať: %1").arg(qt_error_string(outputError)));
     } catch (const EngineError& e) {
-        std::fflush(stdout);
+        flushOutput();
         printErr(e.message());
     } catch (const CLI::Error&) {
         throw;
     } catch (const std::exception& e) {
-        std::fflush(stdout);
+        flushOutput();
         printErr(QString::fromUtf8(e.what()));
     }
     throw CLI::RuntimeError(1);

@@ -1,5 +1,7 @@
+#include "ApplicationOptions.h"
 #include "CommandContext.h"
 
+#include "app/TVaxolException.h"
 #include "tools/demo/DemoWarehouse.h"
 
 #include <CLI/CLI.hpp>
@@ -8,32 +10,44 @@
 
 namespace vaxolctl {
 
+namespace {
+
+struct DemoOptions
+{
+    std::string directory;
+    bool force = false;
+    DemoWarehouse::Options tables;
+};
+
+void runDemoWarehouse(const DemoOptions& o)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QString directory = QString::fromStdString(o.directory);
+    // The tables of a warehouse already there are replaced only when asked for.
+    if (!o.force && !QDir(directory).entryList({QStringLiteral("*.dbf")}, QDir::Files).isEmpty())
+        throw TVaxolException(QStringLiteral("Adresár %1 už obsahuje tabuľky skladu. Prepíše ich len voľba --force.")
+                                  .arg(QDir::toNativeSeparators(directory)));
+    const DemoWarehouse::Counts c = DemoWarehouse::generate(directory, o.tables);
+    printErr(QStringLiteral("Sklad %1: zákazníci %2, karty %3, doklady %4, výdajové riadky %5, "
+                            "príjmové riadky %6, väzby %7 (%8 s)")
+                 .arg(QDir::toNativeSeparators(directory), QString::number(c.customers), QString::number(c.cards),
+                      QString::number(c.documents), QString::number(c.issueLines), QString::number(c.receiptLines),
+                      QString::number(c.links), QString::number(double(timer.elapsed()) / 1000.0, 'f', 1)));
+}
+
+} // namespace
+
 void addDemoWarehouseCommand(CLI::App& app)
 {
-    auto* cmd = app.add_subcommand("demo-warehouse", "Vytvorí ukážkové údaje skladu (tabuľky dBASE)");
-    auto* dir = new std::string;
-    auto* options = new DemoWarehouse::Options;
-    cmd->add_option("dir", *dir, "adresár údajov skladu")->required();
-    cmd->add_option("--lines", options->issueLines, "počet výdajových riadkov")->check(CLI::NonNegativeNumber);
-    cmd->add_option("--seed", options->seed, "semienko náhodných čísel");
-    cmd->callback([dir, options] {
-        runCommand([&] {
-            QElapsedTimer timer;
-            timer.start();
-            const QString directory = QString::fromStdString(*dir);
-            const DemoWarehouse::Counts c = DemoWarehouse::generate(directory, *options);
-            printErr(QStringLiteral("Sklad %1: zákazníci %2, karty %3, doklady %4, výdajové riadky %5, "
-                                    "príjmové riadky %6, väzby %7 (%8 s)")
-                         .arg(QDir::toNativeSeparators(directory))
-                         .arg(c.customers)
-                         .arg(c.cards)
-                         .arg(c.documents)
-                         .arg(c.issueLines)
-                         .arg(c.receiptLines)
-                         .arg(c.links)
-                         .arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1));
-        });
-    });
+    auto* cmd = app.add_subcommand("demo-warehouse",
+                                   std::string("Vytvorí ukážkové údaje skladu (tabuľky dBASE).") + changesData());
+    auto* o = new DemoOptions;
+    cmd->add_option("dir", o->directory, "adresár údajov skladu")->required();
+    cmd->add_option("--lines", o->tables.issueLines, "počet výdajových riadkov")->check(CLI::NonNegativeNumber);
+    cmd->add_option("--seed", o->tables.seed, "semienko náhodných čísel");
+    cmd->add_flag("--force", o->force, "prepíše tabuľky skladu, ktoré už v adresári sú");
+    cmd->callback([o] { runCommand([&] { runDemoWarehouse(*o); }); });
 }
 
 } // namespace vaxolctl

@@ -31,6 +31,8 @@ void runInit(const InitOptions& o)
         throw EngineError(QStringLiteral("Názov databázy (alias) nesmie byť prázdny."));
     const QString iniFile = TRukApplication::iniFileNameFor(QString::fromStdString(o.ini));
     Aliases aliases(Aliases::defaultFileName(iniFile));
+    // The alias and its directory must fit the alias file before any folder is made.
+    aliases.checkEntry(alias, TRukApplication::withSeparator(directory));
     const QString known = aliases.path(alias);
     if (aliases.exists(alias) && !o.force && QDir::cleanPath(known) != directory)
         throw EngineError(QStringLiteral("Databáza %1 už existuje (%2). Iný adresár jej priradí len voľba --force.")
@@ -45,9 +47,8 @@ void runInit(const InitOptions& o)
         NewDatabase::create(directory, o.force ? NewDatabase::Existing::Keep : NewDatabase::Existing::Refuse);
     aliases.setPath(alias, TRukApplication::withSeparator(directory));
     printOut(QStringLiteral("Databáza %1 v adresári %2: vytvorených súborov %3; alias v %4.")
-                 .arg(alias, QDir::toNativeSeparators(directory))
-                 .arg(made.size())
-                 .arg(QDir::toNativeSeparators(aliases.fileName())));
+                 .arg(alias, QDir::toNativeSeparators(directory), QString::number(made.size()),
+                      QDir::toNativeSeparators(aliases.fileName())));
 }
 
 void runReindex(const ApplicationOptions& o)
@@ -63,7 +64,9 @@ void runReindex(const ApplicationOptions& o)
 
 void addInitCommands(CLI::App& app)
 {
-    auto* init = app.add_subcommand("init", "Založí novú prázdnu databázu so všetkými šablónami a zaregistruje alias");
+    auto* init = app.add_subcommand(
+        "init",
+        std::string("Založí novú prázdnu databázu so všetkými šablónami a zaregistruje alias.") + changesData());
     auto* io = new InitOptions;
     init->add_option("dir", io->directory, "adresár novej databázy")->required();
     init->add_option("--alias", io->alias, "názov databázy (alias), predvolene Vaxol");
@@ -71,7 +74,8 @@ void addInitCommands(CLI::App& app)
     init->add_flag("--force", io->force, "aj do neprázdneho adresára: doplní chýbajúce súbory");
     init->callback([io] { runCommand([&] { runInit(*io); }); });
 
-    auto* reindex = app.add_subcommand("reindex", "Indexácia údajov: obnoví indexy všetkých tabuliek");
+    auto* reindex = app.add_subcommand("reindex", std::string("Indexácia údajov: obnoví indexy všetkých tabuliek.") +
+                                                      changesData());
     auto* ro = new ApplicationOptions;
     ro->addTo(*reindex);
     reindex->callback([ro] { runCommand([&] { runReindex(*ro); }); });

@@ -74,7 +74,9 @@ void printCsv(DataSet& dataSet)
 
 void addQueryCommand(CLI::App& app)
 {
-    auto* cmd = app.add_subcommand("query", "Spustí príkaz lokálneho SQL v adresári; výsledok ako CSV");
+    auto* cmd = app.add_subcommand(
+        "query", "Spustí príkaz lokálneho SQL v adresári; výsledok ako CSV. Príkazy insert, update, delete a "
+                 "ďalšie mimo select menia údaje tabuliek.");
     auto* dir = new std::string;
     auto* statement = new std::string;
     auto* xlsx = new std::string;

@@ -38,7 +38,7 @@ void addReportCommand(CLI::App& app)
     };
     auto* options = new Options;
     auto* cmd = app.add_subcommand("report", "Tlačová zostava mesačných obratov do súboru PDF");
-    options->application.addTo(*cmd);
+    options->application.addTo(*cmd, ApplicationOptions::Access::Read);
     const std::map<std::string, MonthlyTurnoverData::Set> names{{"yearly", MonthlyTurnoverData::Months},
                                                                 {"customers", MonthlyTurnoverData::Customers},
                                                                 {"goods", MonthlyTurnoverData::Goods},
@@ -86,10 +86,8 @@ void addReportCommand(CLI::App& app)
             if (!report.writePdf(file, &error))
                 throw TVaxolException(QStringLiteral("Súbor %1 sa nedá zapísať: %2").arg(file, error));
             printOut(QStringLiteral("Zostava %1: %2 strán, %3 riadkov v %4")
-                         .arg(QString::fromStdString(options->name))
-                         .arg(report.report().pageCount())
-                         .arg(report.report().totals().rows())
-                         .arg(file));
+                         .arg(QString::fromStdString(options->name), QString::number(report.report().pageCount()),
+                              QString::number(report.report().totals().rows()), file));
         });
     });
 }

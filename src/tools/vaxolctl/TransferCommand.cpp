@@ -57,6 +57,10 @@ void failUnlessDone(TransferCommands::Result result)
     case R::UndecidedItems:
         throw TVaxolException(QStringLiteral("Nové skladové položky čakajú na rozhodnutie (ZAUJEM = 'E' v Skladpol.db)."));
     default:
+    case R::SummariesFailed:
+        throw TVaxolException(QStringLiteral("Údaje sú prenesené, ale sumáre sa nepodarilo vytvoriť."));
+    case R::ReindexFailed:
+        throw TVaxolException(QStringLiteral("Údaje sú prekopírované, ale reindexácia skončila s chybou."));
         throw TVaxolException(QStringLiteral("Prenos sa nevykonal."));
     }
 }
@@ -106,9 +110,8 @@ void runTransfer(const TransferOptions& o, bool movesGiven)
         Query count(app->getStockPath(), QStringLiteral("select count(*) from Pohyby.db"));
         count.open();
         printOut(QStringLiteral("Prenos údajov zo skladu %1 za rok %2: %3 pohybov (%4 s).")
-                     .arg(app->stockId(), app->year())
-                     .arg(count.field(0).asInteger())
-                     .arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1));
+                     .arg(app->stockId(), app->year(), QString::number(count.field(0).asInteger()),
+                          QString::number(double(timer.elapsed()) / 1000.0, 'f', 1)));
         return;
     }
 
@@ -124,9 +127,8 @@ void runTransfer(const TransferOptions& o, bool movesGiven)
     }
     for (const TDMY::ExtractionRun& run : transfer.lastRuns())
         printOut(QStringLiteral("%1: %2 riadkov, %3 s")
-                     .arg(run.fileName, -13)
-                     .arg(run.rows)
-                     .arg(double(run.milliseconds) / 1000.0, 0, 'f', 2));
+                     .arg(run.fileName.leftJustified(13), QString::number(run.rows),
+                          QString::number(double(run.milliseconds) / 1000.0, 'f', 2)));
     if (!transfer.checkWarehouseVersion())
         throw TVaxolException(QStringLiteral("Údaje skladu sú z pristarej verzie programu PELTO-SKLAD !"));
     transfer.reindexTransferTables();
@@ -135,8 +137,8 @@ void runTransfer(const TransferOptions& o, bool movesGiven)
                  .arg(app->stockId(),
                       transfer.selectedMoveTypes().isEmpty() ? QStringLiteral("žiadne")
                                                              : transfer.selectedMoveTypes().join(QLatin1Char(',')),
-                      QDir::toNativeSeparators(app->getTransferPath()))
-                 .arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1));
+                      QDir::toNativeSeparators(app->getTransferPath()),
+                      QString::number(double(timer.elapsed()) / 1000.0, 'f', 1)));
 }
 
 void runStockTransfer(const StockTransferOptions& o)
@@ -170,7 +172,8 @@ void runCopy(const CopyOptions& o)
 
 void addTransferCommand(CLI::App& app)
 {
-    auto* cmd = app.add_subcommand("transfer", "Prenos údajov zo skladu (Zo skladu) bez okna");
+    auto* cmd =
+        app.add_subcommand("transfer", std::string("Prenos údajov zo skladu (Zo skladu) bez okna.") + changesData());
     auto* o = new TransferOptions;
     o->addTo(*cmd);
     cmd->add_option("--warehouse", o->warehouse, "adresár údajov skladu (zapíše sa do registra ako Sklad)");
@@ -180,7 +183,8 @@ void addTransferCommand(CLI::App& app)
                   "pri konflikte prevodu mernej jednotky prepísať uložený pomer novým");
     cmd->callback([o, moves] { runCommand([&] { runTransfer(*o, moves->count() > 0); }); });
 
-    auto* stock = app.add_subcommand("stock-transfer", "Prenos zásob (Zo zásob) bez okna");
+    auto* stock =
+        app.add_subcommand("stock-transfer", std::string("Prenos zásob (Zo zásob) bez okna.") + changesData());
     auto* so = new StockTransferOptions;
     so->addTo(*stock);
     stock->add_option("--stock-dir", so->stockDir, "adresár údajov zásob (zapíše sa do registra ako Zasoby)");
@@ -188,7 +192,9 @@ void addTransferCommand(CLI::App& app)
     stock->add_flag("--no-converter", so->skipConverter, "použiť prenosové tabuľky, ktoré už sú v adresári prenosu");
     stock->callback([so] { runCommand([&] { runStockTransfer(*so); }); });
 
-    auto* copy = app.add_subcommand("copy-installation", "Prekopírovanie údajov z inej inštalácie (Z inej inštalácie)");
+    auto* copy =
+        app.add_subcommand("copy-installation",
+                           std::string("Prekopírovanie údajov z inej inštalácie (Z inej inštalácie).") + changesData());
     auto* co = new CopyOptions;
     co->addTo(*copy);
     copy->add_option("--from", co->from, "adresár inej inštalácie (zapíše sa do registra ako InaInstal)");
