@@ -18,8 +18,8 @@ enum class Result {
     OldWarehouse,       // the warehouse data come from a too old program version
     UndecidedItems,     // stock items wait for the user's decision
     ConversionFailed,   // a conversion step or the stock computation failed (it showed its message)
-    SummariesFailed,  // the data were transferred, but the summaries failed (they showed why)
-    ReindexFailed,    // the data were copied, but rebuilding an index failed (it showed why)
+    SummariesFailed,    // the data were transferred, but the summaries failed (they showed why)
+    ReindexFailed,      // the data were copied, but rebuilding an index failed (it showed why)
     Failed,             // an error reached the command (shown with the closing message)
     Refused,            // refused before anything was touched (its message was shown)
     Done,
