@@ -14,6 +14,11 @@ void DataLink::setDataSet(DataSet* dataSet)
         connect(m_dataSet, &DataSet::scrolled, this, &DataLink::refresh);
         connect(m_dataSet, &DataSet::dataChanged, this, &DataLink::refresh);
         connect(m_dataSet, &DataSet::stateChanged, this, &DataLink::refresh);
+        // A value set while editing (by another control or by code) shows at once.
+        connect(m_dataSet, &DataSet::rowChanged, this, [this](int row) {
+            if (row == m_dataSet->recNo())
+                refresh();
+        });
     }
     refresh();
 }

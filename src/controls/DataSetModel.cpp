@@ -18,8 +18,10 @@ void DataSetModel::setDataSet(DataSet* dataSet)
     m_dataSet = dataSet;
     if (m_dataSet) {
         connect(m_dataSet, &DataSet::dataChanged, this, &DataSetModel::reload);
-        connect(m_dataSet, &DataSet::stateChanged, this, &DataSetModel::reload);
-        connect(m_dataSet, &DataSet::scrolled, this, &DataSetModel::rowChanged);
+        connect(m_dataSet, &DataSet::scrolled, this, &DataSetModel::currentMoved);
+        connect(m_dataSet, &DataSet::rowChanged, this, &DataSetModel::rowChanged);
+        connect(m_dataSet, &DataSet::rowInserted, this, &DataSetModel::rowInserted);
+        connect(m_dataSet, &DataSet::rowRemoved, this, &DataSetModel::rowRemoved);
         connect(m_dataSet, &QObject::destroyed, this, &DataSetModel::reload);
     }
     reload();
@@ -45,6 +47,19 @@ int DataSetModel::fieldOf(int column) const
     return m_fieldIndexes.value(column, -1);
 }
 
+int DataSetModel::shownCount() const
+{
+    if (!m_dataSet || !m_dataSet->isActive())
+        return 0;
+    // The record being inserted shows as a row of its own.
+    return m_dataSet->fetchedCount() + (m_dataSet->state() == DataSet::State::Insert ? 1 : 0);
+}
+
+int DataSetModel::dataRow(int row) const
+{
+    return m_shiftFrom >= 0 && row >= m_shiftFrom ? row + m_shift : row;
+}
+
 void DataSetModel::reload()
 {
     beginResetModel();
@@ -56,25 +71,73 @@ void DataSetModel::reload()
             m_fieldIndexes << m_dataSet->fieldIndex(c.field);
             m_editIndexes << m_dataSet->fieldIndex(c.editedField());
         }
-        m_rows = m_dataSet->allFetched() ? m_dataSet->recordCount() : m_dataSet->fetchedCount();
-        if (m_dataSet->state() == DataSet::State::Insert && m_dataSet->recNo() < 0)
-            ++m_rows; // the record being appended shows as an extra row
+        m_rows = shownCount();
     }
     endResetModel();
 }
 
-void DataSetModel::rowChanged()
+bool DataSetModel::syncFetched(int pending)
 {
     if (!m_dataSet || !m_dataSet->isActive())
-        return;
-    const int row = m_dataSet->recNo();
-    if (row >= m_rows && m_dataSet->fetchedCount() > m_rows) {
-        beginInsertRows({}, m_rows, m_dataSet->fetchedCount() - 1);
-        m_rows = m_dataSet->fetchedCount();
+        return false;
+    const int expected = shownCount() - pending;
+    if (expected > m_rows) {
+        beginInsertRows({}, m_rows, expected - 1);
+        m_rows = expected;
         endInsertRows();
+    } else if (expected < m_rows) {
+        reload(); // cannot happen row by row: read everything again
+        return false;
     }
+    return true;
+}
+
+void DataSetModel::currentMoved()
+{
+    if (syncFetched(0))
+        rowChanged(m_dataSet->recNo());
+}
+
+void DataSetModel::rowChanged(int row)
+{
+    if (!syncFetched(0))
+        return;
     if (row >= 0 && row < m_rows && !m_columns.isEmpty())
         Q_EMIT dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
+}
+
+void DataSetModel::rowInserted(int row)
+{
+    if (!syncFetched(1))
+        return;
+    if (row < 0 || row > m_rows) {
+        reload();
+        return;
+    }
+    m_shiftFrom = row;
+    m_shift = 1;
+    beginInsertRows({}, row, row);
+    ++m_rows;
+    m_shiftFrom = -1;
+    m_shift = 0;
+    endInsertRows();
+}
+
+void DataSetModel::rowRemoved(int row)
+{
+    if (!syncFetched(-1))
+        return;
+    if (row < 0 || row >= m_rows) {
+        reload();
+        return;
+    }
+    m_shiftFrom = row + 1;
+    m_shift = -1;
+    beginRemoveRows({}, row, row);
+    --m_rows;
+    m_shiftFrom = -1;
+    m_shift = 0;
+    endRemoveRows();
 }
 
 int DataSetModel::rowCount(const QModelIndex& parent) const
@@ -97,12 +160,7 @@ void DataSetModel::fetchMore(const QModelIndex& parent)
     if (!canFetchMore(parent))
         return;
     m_dataSet->fetchMore(FetchBatch);
-    const int now = m_dataSet->fetchedCount();
-    if (now > m_rows) {
-        beginInsertRows({}, m_rows, now - 1);
-        m_rows = now;
-        endInsertRows();
-    }
+    syncFetched(0);
 }
 
 QVariant DataSetModel::data(const QModelIndex& index, int role) const
@@ -113,8 +171,9 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
     const int field = fieldOf(index.column());
     if (field < 0)
         return {};
-    const bool current = index.row() == currentRow();
-    const auto valueOf = [&](int f) { return current ? m_dataSet->fieldValue(f) : m_dataSet->valueAt(index.row(), f); };
+    const int row = dataRow(index.row());
+    const bool current = row == currentRow();
+    const auto valueOf = [&](int f) { return current ? m_dataSet->fieldValue(f) : m_dataSet->valueAt(row, f); };
     const auto value = [&] { return valueOf(field); };
     switch (role) {
     case Qt::DisplayRole:
@@ -250,11 +309,7 @@ DataSetModel::CellColours DataSetModel::colours(const QModelIndex& index, bool h
 
 int DataSetModel::currentRow() const
 {
-    if (!m_dataSet || !m_dataSet->isActive())
-        return -1;
-    if (m_dataSet->state() == DataSet::State::Insert && m_dataSet->recNo() < 0)
-        return m_rows - 1;
-    return m_dataSet->recNo();
+    return m_dataSet && m_dataSet->isActive() ? m_dataSet->recNo() : -1;
 }
 
 QVariant DataSetModel::value(int row, const QString& field) const
@@ -264,5 +319,6 @@ QVariant DataSetModel::value(int row, const QString& field) const
     const int f = m_dataSet->fieldIndex(field);
     if (f < 0)
         return {};
+    row = dataRow(row);
     return row == currentRow() ? m_dataSet->fieldValue(f) : m_dataSet->valueAt(row, f);
 }

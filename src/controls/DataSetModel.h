@@ -14,6 +14,8 @@
 // posts when the user leaves the row). The title of the ordering column is shown in italics.
 // A colour hook may paint rows and cells (background and text; the highlighted cell apart);
 // the whole model can be switched between read-only and editable.
+// Edits, inserts and deletes of single rows reach the view row by row; only opening, closing and
+// re-reading the data set reset the model.
 class DataSetModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -84,7 +86,16 @@ Q_SIGNALS:
 
 private:
     void reload();
-    void rowChanged();
+    void currentMoved();
+    void rowChanged(int row);
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    // Adds the rows the data set read since the model last counted; `pending` is the change in
+    // the number of rows the data set already made and the model has still to be told about.
+    bool syncFetched(int pending);
+    int shownCount() const;
+    // The data set's row that a model row shows (see m_shiftFrom).
+    int dataRow(int row) const;
     int fieldOf(int column) const;
 
     QPointer<DataSet> m_dataSet;
@@ -95,5 +106,9 @@ private:
     bool m_readOnly = false;
     QString m_orderField;
     int m_rows = 0;
+    // While the view is told about an inserted or removed row, the data set already holds the
+    // new rows: model rows from m_shiftFrom on are read m_shift rows further.
+    int m_shiftFrom = -1;
+    int m_shift = 0;
     QString m_lastError;
 };

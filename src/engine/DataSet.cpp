@@ -3,6 +3,7 @@
 #include "EngineError.h"
 
 #include <cmath>
+#include <utility>
 
 // --- Field ------------------------------------------------------------------------------------
 
@@ -75,6 +76,16 @@ void Field::setValue(const QVariant& value) { m_dataSet->setFieldValue(m_index, 
 
 // --- DataSet ----------------------------------------------------------------------------------
 
+namespace {
+// Whether a field's value was changed while editing. Values of another type count as changed.
+bool differs(const QVariant& now, const QVariant& before)
+{
+    if (now.isNull() || before.isNull())
+        return now.isNull() != before.isNull();
+    return now.typeId() != before.typeId() || now != before;
+}
+} // namespace
+
 DataSet::DataSet(QObject* parent) : QObject(parent) {}
 
 DataSet::~DataSet() = default;
@@ -90,7 +101,16 @@ void DataSet::open()
     m_dataFieldCount = int(defs.size());
     m_fields += m_extraFields;
     m_state = State::Browse;
-    loadRow(0);
+    try {
+        readRows();
+        loadRow(0);
+    } catch (...) {
+        m_state = State::Inactive;
+        m_row = -1;
+        m_buffer.clear();
+        doClose();
+        throw;
+    }
     Q_EMIT stateChanged();
     notifyDataChanged();
 }
@@ -105,6 +125,7 @@ void DataSet::close()
     m_row = -1;
     m_eof = m_bof = true;
     m_buffer.clear();
+    m_savedBuffer.clear();
     Q_EMIT stateChanged();
     notifyDataChanged();
 }
@@ -117,6 +138,7 @@ void DataSet::refresh()
     const int row = m_row;
     doClose();
     doOpen();
+    readRows();
     loadRow(std::max(0, row));
     notifyDataChanged();
 }
@@ -145,6 +167,14 @@ Field DataSet::field(const QString& name)
     return Field(this, i);
 }
 
+QVariant DataSet::value(const QString& name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw EngineError(QStringLiteral("%1: pole '%2' neexistuje.").arg(displayName(), name));
+    return fieldValue(i);
+}
+
 QVariant DataSet::fieldValue(int index) const
 {
     if (index < 0 || index >= m_buffer.size())
@@ -164,14 +194,22 @@ void DataSet::setFieldValue(int index, const QVariant& value)
         throw EngineError(QStringLiteral("%1: záznam nie je v režime úprav.").arg(displayName()));
     if (index >= m_dataFieldCount) {
         m_buffer[index] = value;
-        return;
-    }
-    m_buffer[index] = checkValue(index, value);
-    if (m_state == State::Edit || m_state == State::Insert)
+    } else {
+        m_buffer[index] = checkValue(index, value);
         computeExtraFields(m_buffer);
+    }
+    notifyRow(RowEvent::Changed, m_row);
 }
 
-QVariant DataSet::checkValue(int, const QVariant& value) const { return value; }
+QVariant DataSet::checkValue(int, const QVariant& value) const
+{
+    return value;
+}
+
+QString DataSet::readOnlyMessage() const
+{
+    return QStringLiteral("%1: údaje nemožno meniť.").arg(displayName());
+}
 
 void DataSet::addCalculatedField(const FieldDef& def)
 {
@@ -186,6 +224,24 @@ void DataSet::addLookupField(const FieldDef& def, const QStringList& keyFields, 
     m_extraFields.append({def, FieldKind::Lookup, keyFields, source, sourceKeyFields, resultField});
     if (isActive())
         m_fields.append(m_extraFields.last());
+}
+
+// Runs `call` with `buffer` as the current record in the given state, then puts the record and
+// state back (also when the call raises).
+template <typename F> void DataSet::withBuffer(QVector<QVariant>& buffer, State state, F&& call)
+{
+    const State saved = m_state;
+    m_buffer.swap(buffer);
+    m_state = state;
+    try {
+        call();
+    } catch (...) {
+        m_state = saved;
+        m_buffer.swap(buffer);
+        throw;
+    }
+    m_state = saved;
+    m_buffer.swap(buffer);
 }
 
 void DataSet::computeExtraFields(QVector<QVariant>& buffer)
@@ -208,23 +264,31 @@ void DataSet::computeExtraFields(QVector<QVariant>& buffer)
         }
         buffer[i] = (anyNull || !slot.source) ? QVariant() : slot.source->lookup(slot.sourceKeyFields, keys, slot.resultField);
     }
-    if (m_onCalcFields) {
-        const State saved = m_state;
-        m_buffer.swap(buffer);
-        m_state = State::CalcFields;
-        try {
-            m_onCalcFields(*this);
-        } catch (...) {
-            m_state = saved;
-            m_buffer.swap(buffer);
-            throw;
-        }
-        m_state = saved;
-        m_buffer.swap(buffer);
-    }
+    if (m_onCalcFields)
+        withBuffer(buffer, State::CalcFields, [this] { m_onCalcFields(*this); });
 }
 
-void DataSet::loadRow(int row)
+void DataSet::setOnFilterRecord(RecordFilter filter)
+{
+    const bool had = bool(m_onFilterRecord);
+    m_onFilterRecord = std::move(filter);
+    if (isActive() && (had || m_onFilterRecord))
+        recordFilterChanged();
+}
+
+bool DataSet::acceptsRow(const QVector<QVariant>& values)
+{
+    if (!m_onFilterRecord)
+        return true;
+    QVector<QVariant> buffer = values;
+    buffer.resize(m_fields.size());
+    computeExtraFields(buffer);
+    bool accepted = false;
+    withBuffer(buffer, State::Filter, [&] { accepted = m_onFilterRecord(*this); });
+    return accepted;
+}
+
+void DataSet::loadRow(int row, bool afterScroll)
 {
     QVector<QVariant> values;
     if (row >= 0 && fetchRow(row, values)) {
@@ -238,10 +302,15 @@ void DataSet::loadRow(int row)
         m_buffer = QVector<QVariant>(m_fields.size());
         m_bof = m_eof = true;
     }
-    if (m_controlsDisabled > 0)
-        m_pendingScroll = true;
-    else
-        Q_EMIT scrolled();
+    notifyScrolled();
+    if (afterScroll)
+        fire(m_afterScroll);
+}
+
+void DataSet::fire(const Handler& handler)
+{
+    if (handler)
+        handler(*this);
 }
 
 void DataSet::setState(State state)
@@ -252,21 +321,54 @@ void DataSet::setState(State state)
     Q_EMIT stateChanged();
 }
 
-void DataSet::notifyDataChanged()
+void DataSet::notifyScrolled()
 {
     if (m_controlsDisabled > 0)
         m_pendingScroll = true;
     else
+        Q_EMIT scrolled();
+}
+
+void DataSet::notifyDataChanged()
+{
+    if (m_controlsDisabled > 0)
+        m_pendingData = true;
+    else
         Q_EMIT dataChanged();
+}
+
+void DataSet::notifyRow(RowEvent event, int row)
+{
+    if (row < 0)
+        return;
+    if (m_controlsDisabled > 0) {
+        // The controls read everything again when they are enabled.
+        m_pendingData = true;
+        return;
+    }
+    switch (event) {
+    case RowEvent::Changed:
+        Q_EMIT rowChanged(row);
+        break;
+    case RowEvent::Inserted:
+        Q_EMIT rowInserted(row);
+        break;
+    case RowEvent::Removed:
+        Q_EMIT rowRemoved(row);
+        break;
+    }
 }
 
 void DataSet::enableControls()
 {
-    if (m_controlsDisabled > 0 && --m_controlsDisabled == 0 && m_pendingScroll) {
-        m_pendingScroll = false;
+    if (m_controlsDisabled == 0 || --m_controlsDisabled > 0)
+        return;
+    const bool data = std::exchange(m_pendingData, false);
+    const bool scroll = std::exchange(m_pendingScroll, false);
+    if (data)
         Q_EMIT dataChanged();
+    if (data || scroll)
         Q_EMIT scrolled();
-    }
 }
 
 void DataSet::requireActive() const
@@ -275,23 +377,24 @@ void DataSet::requireActive() const
         throw EngineError(QStringLiteral("%1: tabuľka nie je otvorená.").arg(displayName()));
 }
 
-void DataSet::requireBrowse(const char*)
+bool DataSet::requireBrowse()
 {
     requireActive();
-    if (isEditing())
-        post();
+    return !isEditing() || post();
 }
 
 void DataSet::first()
 {
-    requireBrowse("first");
+    if (!requireBrowse())
+        return;
     loadRow(0);
     m_bof = true;
 }
 
 void DataSet::next()
 {
-    requireBrowse("next");
+    if (!requireBrowse())
+        return;
     if (m_row < 0) {
         m_eof = true;
         return;
@@ -307,7 +410,8 @@ void DataSet::next()
 
 void DataSet::prior()
 {
-    requireBrowse("prior");
+    if (!requireBrowse())
+        return;
     if (m_row > 0)
         loadRow(m_row - 1);
     else
@@ -319,7 +423,8 @@ void DataSet::prior()
 
 void DataSet::last()
 {
-    requireBrowse("last");
+    if (!requireBrowse())
+        return;
     const int count = fetchCount();
     loadRow(count - 1);
     m_eof = true;
@@ -327,7 +432,8 @@ void DataSet::last()
 
 bool DataSet::moveTo(int row)
 {
-    requireBrowse("moveTo");
+    if (!requireBrowse())
+        return false;
     QVector<QVariant> probe;
     if (row < 0 || !fetchRow(row, probe))
         return false;
@@ -353,8 +459,10 @@ QVariant DataSet::valueAt(int row, int field)
     requireActive();
     if (row == m_row && !m_buffer.isEmpty())
         return m_buffer.value(field);
+    // Below the record being inserted every row shows one further down.
+    const int dataRow = m_state == State::Insert && row > m_row ? row - 1 : row;
     QVector<QVariant> values;
-    if (!fetchRow(row, values))
+    if (!fetchRow(dataRow, values))
         return {};
     if (field < m_dataFieldCount)
         return values.value(field);
@@ -365,24 +473,39 @@ QVariant DataSet::valueAt(int row, int field)
 
 void DataSet::append()
 {
-    insert();
-    m_insertRow = -1;
+    startInsert(-1);
 }
 
 void DataSet::insert()
 {
+    startInsert(m_row);
+}
+
+void DataSet::startInsert(int beforeRow)
+{
     requireActive();
     if (!canModify())
-        throw EngineError(QStringLiteral("%1: údaje nemožno meniť.").arg(displayName()));
-    if (isEditing())
-        post();
+        throw EngineError(readOnlyMessage());
+    if (isEditing() && !post())
+        return;
+    const int row = beforeRow >= 0 ? beforeRow : fetchCount();
     m_savedBuffer = m_buffer;
-    m_insertRow = m_row;
+    m_rowBeforeInsert = m_row;
+    m_row = row;
     m_buffer = QVector<QVariant>(m_fields.size());
+    m_bof = m_eof = false;
     setState(State::Insert);
-    if (m_onNewRecord)
-        m_onNewRecord(*this);
-    computeExtraFields(m_buffer);
+    notifyRow(RowEvent::Inserted, row);
+    try {
+        if (m_onNewRecord)
+            m_onNewRecord(*this);
+        computeExtraFields(m_buffer);
+    } catch (...) {
+        cancel();
+        throw;
+    }
+    notifyScrolled();
+    fire(m_afterScroll);
 }
 
 void DataSet::edit()
@@ -391,7 +514,7 @@ void DataSet::edit()
     if (isEditing())
         return;
     if (!canModify())
-        throw EngineError(QStringLiteral("%1: údaje nemožno meniť.").arg(displayName()));
+        throw EngineError(readOnlyMessage());
     if (m_row < 0) {
         insert();
         return;
@@ -400,34 +523,46 @@ void DataSet::edit()
     setState(State::Edit);
 }
 
-void DataSet::post()
+bool DataSet::post()
 {
     requireActive();
     if (!isEditing())
-        return;
-    if (m_beforePost)
-        m_beforePost(*this);
-    if (m_buffer.size() > m_dataFieldCount)
-        m_buffer.resize(m_dataFieldCount); // calculated fields are computed again below
-    const QVector<QVariant>& values = m_buffer;
+        return true;
+    try {
+        if (m_beforePost)
+            m_beforePost(*this);
+    } catch (const DataSetAbort&) {
+        return false;
+    }
+    const QVector<QVariant> values = m_buffer.mid(0, m_dataFieldCount);
+    const int shown = m_row;
     int row = m_row;
-    if (m_state == State::Insert)
-        row = writeInsert(m_insertRow, values);
-    else
-        writeUpdate(m_row, values);
+    if (m_state == State::Insert) {
+        row = writeInsert(m_row, values);
+    } else {
+        QList<int> changed;
+        for (int i = 0; i < m_dataFieldCount; ++i)
+            if (differs(values[i], m_savedBuffer.value(i)))
+                changed << i;
+        if (!changed.isEmpty())
+            writeUpdate(m_row, values, changed);
+    }
     m_state = State::Browse;
     m_savedBuffer.clear();
     // The buffer already holds what was written: it becomes the current row without reading
     // it back.
-    m_row = row;
+    if (row != shown) {
+        notifyRow(RowEvent::Removed, shown);
+        m_row = row;
+        notifyRow(RowEvent::Inserted, row);
+    }
     m_bof = m_eof = false;
     computeExtraFields(m_buffer);
-    if (m_controlsDisabled > 0)
-        m_pendingScroll = true;
-    else
-        Q_EMIT scrolled();
+    notifyScrolled();
     Q_EMIT stateChanged();
-    notifyDataChanged();
+    notifyRow(RowEvent::Changed, row);
+    fire(m_afterPost);
+    return true;
 }
 
 void DataSet::cancel()
@@ -436,42 +571,68 @@ void DataSet::cancel()
         return;
     m_buffer = m_savedBuffer;
     m_savedBuffer.clear();
+    if (m_state == State::Insert) {
+        const int shown = m_row;
+        m_row = m_rowBeforeInsert;
+        setState(State::Browse);
+        notifyRow(RowEvent::Removed, shown);
+        loadRow(m_row, false);
+        fire(m_afterCancel);
+        fire(m_afterScroll);
+        return;
+    }
     setState(State::Browse);
-    loadRow(m_row);
+    notifyRow(RowEvent::Changed, m_row);
+    notifyScrolled();
+    fire(m_afterCancel);
 }
 
-void DataSet::remove()
+bool DataSet::remove()
 {
     requireActive();
     if (m_state == State::Insert) {
         cancel();
-        return;
+        return true;
     }
     if (!canModify())
-        throw EngineError(QStringLiteral("%1: údaje nemožno meniť.").arg(displayName()));
+        throw EngineError(readOnlyMessage());
     if (m_row < 0)
         throw EngineError(QStringLiteral("%1: niet čo zmazať.").arg(displayName()));
-    setState(State::Browse);
+    try {
+        if (m_beforeDelete)
+            m_beforeDelete(*this);
+    } catch (const DataSetAbort&) {
+        return false;
+    }
+    if (m_state == State::Edit) {
+        // An edit of the deleted record is dropped.
+        m_buffer = m_savedBuffer;
+        m_savedBuffer.clear();
+        setState(State::Browse);
+    }
     const int row = m_row;
     writeDelete(row);
+    notifyRow(RowEvent::Removed, row);
     QVector<QVariant> probe;
-    loadRow(fetchRow(row, probe) ? row : row - 1);
-    notifyDataChanged();
+    loadRow(fetchRow(row, probe) ? row : row - 1, false);
+    fire(m_afterDelete);
+    fire(m_afterScroll);
+    return true;
 }
 
 int DataSet::writeInsert(int, const QVector<QVariant>&)
 {
-    throw EngineError(QStringLiteral("%1: údaje nemožno meniť.").arg(displayName()));
+    throw EngineError(readOnlyMessage());
 }
 
-void DataSet::writeUpdate(int, const QVector<QVariant>&)
+void DataSet::writeUpdate(int, const QVector<QVariant>&, const QList<int>&)
 {
-    throw EngineError(QStringLiteral("%1: údaje nemožno meniť.").arg(displayName()));
+    throw EngineError(readOnlyMessage());
 }
 
 void DataSet::writeDelete(int)
 {
-    throw EngineError(QStringLiteral("%1: údaje nemožno meniť.").arg(displayName()));
+    throw EngineError(readOnlyMessage());
 }
 
 bool DataSet::matches(const QVector<QVariant>& row, const QList<int>& fields, const QVariantList& values,
@@ -509,7 +670,8 @@ bool DataSet::matches(const QVector<QVariant>& row, const QList<int>& fields, co
 
 bool DataSet::locate(const QStringList& fieldNames, const QVariantList& values, int options)
 {
-    requireBrowse("locate");
+    if (!requireBrowse())
+        return false;
     QList<int> fields;
     for (const QString& f : fieldNames)
         fields << field(f).index();

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <utility>
 
 namespace {
 
@@ -50,7 +51,32 @@ int previousSignificant(const QList<SqlToken>& tokens, int from)
     return -1;
 }
 
-QString baseName(const QString& path) { return QFileInfo(path).completeBaseName(); }
+bool isTableName(const SqlToken& t)
+{
+    return (t.kind == SqlToken::Identifier && !isKeyword(t)) || t.kind == SqlToken::QuotedName;
+}
+
+// A table reference starting at token `i`: a quoted name, or a bare name with an optional
+// extension that may be separated from it by blanks. Returns the index of its last token.
+int tableReference(const QList<SqlToken>& tokens, int i, QString& name)
+{
+    const SqlToken& t = tokens[i];
+    name = t.name();
+    const int dot = nextSignificant(tokens, i + 1);
+    if (t.kind == SqlToken::Identifier && dot > 0 && tokens[dot].text == QLatin1String(".")) {
+        const int ext = dot + 1 < tokens.size() ? dot + 1 : -1;
+        if (ext > 0 && isExtension(tokens[ext])) {
+            name += QLatin1Char('.') + tokens[ext].text;
+            return ext;
+        }
+    }
+    return i;
+}
+
+QString baseName(const QString& path)
+{
+    return QFileInfo(path).completeBaseName();
+}
 
 QString readStoredQuery(const QString& path)
 {
@@ -204,18 +230,8 @@ QString LocalSql::translateTokens(QList<SqlToken> tokens, const QString& directo
         }
         if (expect != Expect::Nothing && (t.kind == SqlToken::Identifier || t.kind == SqlToken::QuotedName) &&
             !(t.kind == SqlToken::Identifier && isKeyword(t))) {
-            // A table reference: a quoted name, or a bare name with an optional extension that may
-            // be separated from it by blanks.
-            QString name = t.name();
-            int last = i;
-            const int dot = nextSignificant(tokens, i + 1);
-            if (t.kind == SqlToken::Identifier && dot > 0 && tokens[dot].text == QLatin1String(".")) {
-                const int ext = dot + 1 < tokens.size() ? dot + 1 : -1;
-                if (ext > 0 && isExtension(tokens[ext])) {
-                    name += QLatin1Char('.') + tokens[ext].text;
-                    last = ext;
-                }
-            }
+            QString name;
+            const int last = tableReference(tokens, i, name);
             const QString path = TableFile::resolve(directory, name);
             QString replacement = replacementFor(path, depth, expect == Expect::Target);
             if (expect == Expect::Source) {
@@ -257,7 +273,179 @@ QString LocalSql::translateTokens(QList<SqlToken> tokens, const QString& directo
         }
         out << t;
     }
-    return SqlTokenizer::join(realDivision(collateOrderBy(out)));
+    return SqlTokenizer::join(realDivision(collateOrderBy(resultNames(out))));
+}
+
+QString LocalSql::attachedName(const QString& path) const
+{
+    return m_attached.value(path);
+}
+
+LocalSql::LiveSelect LocalSql::liveSelect(const QString& statement, const QString& directory)
+{
+    const QList<SqlToken> tokens = SqlTokenizer::tokenize(statement);
+    LiveSelect live;
+    auto refuse = [&](const QString& why) { return LiveSelect{{}, {}, why}; };
+    const int first = nextSignificant(tokens, 0);
+    if (first < 0 || !tokens[first].is("select"))
+        return refuse(QStringLiteral("nie je to výber (select)"));
+    int level = 0;
+    int from = -1;
+    int table = -1;
+    bool inFromList = false;
+    for (int i = first + 1; i < tokens.size(); ++i) {
+        const SqlToken& t = tokens[i];
+        if (!t.isSignificant())
+            continue;
+        if (t.text == QLatin1String("("))
+            ++level;
+        else if (t.text == QLatin1String(")"))
+            --level;
+        if (level != 0)
+            continue;
+        if (t.is("distinct") || t.is("group") || t.is("having") || t.is("union") || t.is("except") || t.is("intersect"))
+            return refuse(QStringLiteral("riadky výsledku nie sú riadky jednej tabuľky"));
+        if (t.is("join") || (t.text == QLatin1String(",") && inFromList))
+            return refuse(QStringLiteral("číta viac tabuliek"));
+        if (isKeyword(t))
+            inFromList = false;
+        if (t.is("from") && from < 0) {
+            from = i;
+            table = nextSignificant(tokens, i + 1);
+            if (table < 0 || !isTableName(tokens[table]))
+                return refuse(QStringLiteral("nečíta tabuľku"));
+            i = tableReference(tokens, table, live.path);
+            inFromList = true;
+        }
+    }
+    if (from < 0)
+        return refuse(QStringLiteral("nečíta tabuľku"));
+    live.path = TableFile::resolve(directory, live.path);
+    if (TableFile::formatOf(live.path) != TableFile::Format::Sqlite)
+        return refuse(QStringLiteral("tabuľku dBASE ani uložený dotaz nemožno meniť cez dotaz"));
+    // The record id goes last, so that positions in the order clause keep their meaning.
+    live.statement = SqlTokenizer::join(tokens.mid(0, from)) + QStringLiteral(" , rowid AS ") +
+                     SqliteDb::quoteName(QString::fromLatin1(RowIdColumn)) + QLatin1Char(' ') +
+                     SqlTokenizer::join(tokens.mid(from));
+    return live;
+}
+
+// In "group by" and "order by" a bare name that names a select-list column taken from one table
+// ("a.INTFIRMA", or "a.KOD as SKUPINA" named SKUPINA) stands for that column: a name two joined
+// tables share is then not ambiguous.
+QList<SqlToken> LocalSql::resultNames(const QList<SqlToken>& tokens)
+{
+    struct Select
+    {
+        enum class Mode { Other, List, Clause } mode = Mode::Other;
+        QList<SqlToken> item;                    // the select-list item being read
+        QHash<QString, QList<SqlToken>> columns; // upper-case result name -> qualified column
+        QSet<QString> ambiguous;
+        bool termStart = false; // the next significant token starts a term
+    };
+    QList<Select> levels{Select{}};
+    auto finishItem = [](Select& s) {
+        QList<SqlToken> sig;
+        for (const SqlToken& t : s.item)
+            if (t.isSignificant())
+                sig << t;
+        s.item.clear();
+        const bool qualified =
+            sig.size() >= 3 && isTableName(sig[0]) && sig[1].text == QLatin1String(".") && isTableName(sig[2]);
+        if (!qualified)
+            return;
+        QString name;
+        if (sig.size() == 3)
+            name = sig[2].name();
+        else if (sig.size() == 4 && isTableName(sig[3]))
+            name = sig[3].name();
+        else if (sig.size() == 5 && sig[3].is("as") && isTableName(sig[4]))
+            name = sig[4].name();
+        else
+            return;
+        const QString key = name.toUpper();
+        const QList<SqlToken> column = sig.mid(0, 3);
+        if (s.columns.contains(key) &&
+            SqlTokenizer::join(s.columns[key]).compare(SqlTokenizer::join(column), Qt::CaseInsensitive) != 0)
+            s.ambiguous.insert(key);
+        s.columns.insert(key, column);
+    };
+
+    QList<SqlToken> out;
+    for (int i = 0; i < tokens.size(); ++i) {
+        const SqlToken& t = tokens[i];
+        Select& s = levels.last();
+        if (!t.isSignificant()) {
+            if (s.mode == Select::Mode::List)
+                s.item << t;
+            out << t;
+            continue;
+        }
+        if (t.text == QLatin1String("(")) {
+            if (s.mode == Select::Mode::List)
+                s.item << t;
+            s.termStart = false;
+            levels.append(Select{});
+            out << t;
+            continue;
+        }
+        if (t.text == QLatin1String(")")) {
+            if (levels.size() > 1)
+                levels.removeLast();
+            Select& outer = levels.last();
+            if (outer.mode == Select::Mode::List)
+                outer.item << t;
+            out << t;
+            continue;
+        }
+        if (t.is("select")) {
+            s = Select{};
+            s.mode = Select::Mode::List;
+            out << t;
+            continue;
+        }
+        if (s.mode == Select::Mode::List) {
+            if (t.text == QLatin1String(",") || t.is("from")) {
+                finishItem(s);
+                if (t.is("from"))
+                    s.mode = Select::Mode::Other;
+            } else {
+                s.item << t;
+            }
+            out << t;
+            continue;
+        }
+        if (t.is("by")) {
+            const int prev = previousSignificant(tokens, i - 1);
+            if (prev >= 0 && (tokens[prev].is("group") || tokens[prev].is("order"))) {
+                s.mode = Select::Mode::Clause;
+                s.termStart = true;
+                out << t;
+                continue;
+            }
+        }
+        if (s.mode == Select::Mode::Clause) {
+            if (t.is("having") || t.is("limit") || t.is("union") || t.is("except") || t.is("intersect") ||
+                t.is("order") || t.text == QLatin1String(";")) {
+                s.mode = Select::Mode::Other;
+            } else if (t.text == QLatin1String(",")) {
+                s.termStart = true;
+                out << t;
+                continue;
+            } else if (std::exchange(s.termStart, false) && isTableName(t)) {
+                const int next = nextSignificant(tokens, i + 1);
+                const bool bare =
+                    next < 0 || (tokens[next].text != QLatin1String(".") && tokens[next].text != QLatin1String("("));
+                const QString key = t.name().toUpper();
+                if (bare && s.columns.contains(key) && !s.ambiguous.contains(key)) {
+                    out << s.columns.value(key);
+                    continue;
+                }
+            }
+        }
+        out << t;
+    }
+    return out;
 }
 
 // The index just past the operand that starts at `from` (a primary expression with its unary

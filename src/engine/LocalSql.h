@@ -40,6 +40,22 @@ public:
 
     // The files the translated statements read or write.
     QStringList tablePaths() const;
+    // The quoted name under which an attached .db file's table is read ("t1"."TOVARY"); empty
+    // when the file is not attached.
+    QString attachedName(const QString& path) const;
+
+    // A statement whose rows can be edited: a select of one .db table without grouping, joins,
+    // "distinct" or set operators. `path` is the table file and `statement` the select with the
+    // record id added as the last column (named RowIdColumn); otherwise `path` is empty and
+    // `problem` says why (in Slovak).
+    struct LiveSelect
+    {
+        QString path;
+        QString statement;
+        QString problem;
+    };
+    static LiveSelect liveSelect(const QString& statement, const QString& directory);
+    static constexpr const char* RowIdColumn = "VAXOL_ROWID";
 
 private:
     struct Loaded
@@ -53,6 +69,7 @@ private:
     QString replacementFor(const QString& path, int depth, bool isTarget);
     QString attach(const QString& path);
     QString loadDbf(const QString& path);
+    static QList<SqlToken> resultNames(const QList<SqlToken>& tokens);
     static QList<SqlToken> collateOrderBy(const QList<SqlToken>& tokens);
     static QList<SqlToken> realDivision(const QList<SqlToken>& tokens);
 

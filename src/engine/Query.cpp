@@ -4,8 +4,13 @@
 #include "FieldValues.h"
 #include "LocalSql.h"
 #include "SqliteDb.h"
+#include "TableFile.h"
+#include "TableLocks.h"
+#include "TableWriter.h"
 
 #include <QDate>
+#include <QFileInfo>
+#include <algorithm>
 #include <limits>
 #include <sqlite3.h>
 
@@ -22,9 +27,23 @@ Query::~Query()
         close();
     } catch (...) {
     }
+    m_writer.reset();
     m_stmt.reset();
     m_local.reset();
     m_db.reset();
+}
+
+void Query::setRequestLive(bool live)
+{
+    close();
+    m_requestLive = live;
+}
+
+QString Query::readOnlyMessage() const
+{
+    if (m_requestLive && !m_liveProblem.isEmpty())
+        return QStringLiteral("%1: údaje nemožno meniť, príkaz %2.").arg(displayName(), m_liveProblem);
+    return DataSet::readOnlyMessage();
 }
 
 void Query::setDirectory(const QString& directory)
@@ -111,23 +130,64 @@ void Query::setParam(const QString& name, const QVariant& value, ParamType type)
 
 void Query::prepare()
 {
-    const QString text = sqlText();
+    QString text = sqlText();
     if (text.trimmed().isEmpty())
         throw EngineError(QStringLiteral("%1: príkaz SQL je prázdny.").arg(displayName()));
+    m_livePath.clear();
+    m_liveProblem.clear();
+    if (m_requestLive) {
+        const LocalSql::LiveSelect live = LocalSql::liveSelect(text, m_directory);
+        m_livePath = live.path;
+        m_liveProblem = live.problem;
+        if (!live.path.isEmpty())
+            text = live.statement;
+    }
     if (m_stmt && text == m_preparedText && m_directory == m_preparedDirectory) {
         m_stmt->reset();
         // The prepared statement is kept; dBASE tables are loaded again when they changed.
         m_local->translate(text);
         return;
     }
+    m_writer.reset();
     m_stmt.reset();
     m_local.reset();
+    m_preparedText.clear();
     m_db = std::make_unique<SqliteDb>(QStringLiteral(":memory:"));
     m_local = std::make_unique<LocalSql>(*m_db, m_directory);
     const QString translated = m_local->translate(text);
     m_stmt = std::make_unique<SqlStatement>(m_db->prepare(translated));
     m_preparedText = text;
     m_preparedDirectory = m_directory;
+}
+
+// A live statement writes through the connection that reads it, to the table's attached file,
+// when every field is a column of that table under its own name (a computed or renamed column
+// cannot be written).
+void Query::setUpWriter()
+{
+    if (m_livePath.isEmpty())
+        return;
+    const FieldDefs tableFields = TableFile::readDef(m_livePath).fields;
+    FieldDefs fields;
+    for (int k = 0; k < m_defs.size(); ++k) {
+        const QString name = m_defs[k].name;
+        const QString origin = QString::fromUtf8(sqlite3_column_origin_name(m_stmt->handle(), m_columns[k]));
+        const auto found = std::find_if(tableFields.begin(), tableFields.end(), [&](const FieldDef& t) {
+            return t.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (found == tableFields.end() || origin.compare(name, Qt::CaseInsensitive) != 0) {
+            m_liveProblem = QStringLiteral("má stĺpec %1, ktorý nie je poľom tabuľky").arg(name);
+            m_writer.reset();
+            return;
+        }
+        fields << *found;
+    }
+    m_defs = fields;
+    TableLocks::acquire(m_livePath, TableLocks::Mode::Shared);
+    m_locked = true;
+    if (!m_writer)
+        m_writer = std::make_unique<TableWriter>(*m_db, m_local->attachedName(m_livePath), fields,
+                                                 QFileInfo(m_livePath).fileName());
 }
 
 void Query::bindParams()
@@ -170,21 +230,44 @@ FieldDefs Query::doOpen()
     prepare();
     bindParams();
     m_rows.clear();
+    m_rowIds.clear();
     m_done = false;
-    // The first row tells the types of computed columns.
     m_defs.clear();
+    m_columns.clear();
     m_declared.clear();
-    fetchOne();
+    m_rowIdColumn = -1;
+    // The first row tells the types of computed columns; it is kept for fetchOne(), which runs
+    // once the fields are known (the record filter looks at them).
+    m_firstRow.reset();
+    if (m_stmt->step()) {
+        QVector<QVariant> raw(m_stmt->columnCount());
+        for (int i = 0; i < raw.size(); ++i)
+            raw[i] = m_stmt->value(i);
+        m_firstRow = std::move(raw);
+    } else {
+        m_done = true;
+        m_stmt->reset();
+    }
+    const QString rowIdName = QString::fromLatin1(LocalSql::RowIdColumn);
+    QStringList names;
     for (int i = 0; i < m_stmt->columnCount(); ++i) {
         const QString name = m_stmt->columnName(i);
+        if (!m_livePath.isEmpty() && name == rowIdName) {
+            m_rowIdColumn = i;
+            continue;
+        }
+        if (names.contains(name, Qt::CaseInsensitive))
+            continue;
+        names << name;
         const QString declared = m_stmt->declaredType(i);
         FieldDef f;
         m_declared << !declared.isEmpty();
+        m_columns << i;
         if (!declared.isEmpty()) {
             f = FieldValues::fromDeclaredType(name, declared);
         } else {
             f.name = name;
-            const QVariant first = m_rows.isEmpty() ? QVariant() : m_rows.first().value(i);
+            const QVariant first = m_firstRow ? m_firstRow->value(i) : QVariant();
             switch (first.typeId()) {
             case QMetaType::LongLong:
                 f.type = FieldType::Integer;
@@ -201,37 +284,53 @@ FieldDefs Query::doOpen()
         }
         m_defs << f;
     }
-    for (QVector<QVariant>& row : m_rows)
-        for (int i = 0; i < row.size(); ++i)
-            row[i] = convert(i, row[i]);
+    if (m_rowIdColumn < 0)
+        m_livePath.clear();
+    try {
+        setUpWriter();
+    } catch (...) {
+        doClose();
+        throw;
+    }
     return m_defs;
 }
 
 bool Query::fetchOne()
 {
-    if (m_done)
-        return false;
-    if (!m_stmt->step()) {
-        m_done = true;
-        m_stmt->reset();
-        return false;
+    while (!m_done) {
+        QVector<QVariant> raw;
+        if (m_firstRow) {
+            raw = std::move(*m_firstRow);
+            m_firstRow.reset();
+        } else if (m_stmt->step()) {
+            raw.resize(m_stmt->columnCount());
+            for (int i = 0; i < raw.size(); ++i)
+                raw[i] = m_stmt->value(i);
+        } else {
+            m_done = true;
+            m_stmt->reset();
+            return false;
+        }
+        QVector<QVariant> row(m_columns.size());
+        for (int k = 0; k < m_columns.size(); ++k)
+            row[k] = convert(k, raw[m_columns[k]]);
+        if (!acceptsRow(row))
+            continue;
+        m_rows.append(std::move(row));
+        if (m_rowIdColumn >= 0)
+            m_rowIds.append(raw[m_rowIdColumn].toLongLong());
+        return true;
     }
-    const int n = m_stmt->columnCount();
-    QVector<QVariant> row(n);
-    const bool typed = !m_defs.isEmpty();
-    for (int i = 0; i < n; ++i)
-        row[i] = typed ? convert(i, m_stmt->value(i)) : m_stmt->value(i);
-    m_rows.append(std::move(row));
-    return true;
+    return false;
 }
 
-QVariant Query::convert(int column, const QVariant& stored) const
+QVariant Query::convert(int field, const QVariant& stored) const
 {
     // A computed column has no declared type: its type was guessed from the first row, and its
     // values stay as SQLite gives them (a sum may be whole in one row and not in the next).
-    if (!m_declared.value(column))
+    if (!m_declared.value(field))
         return stored;
-    return FieldValues::fromStorage(m_defs[column].type, stored);
+    return FieldValues::fromStorage(m_defs[field].type, stored);
 }
 
 void Query::doClose()
@@ -239,9 +338,24 @@ void Query::doClose()
     if (m_stmt)
         m_stmt->reset();
     m_rows.clear();
+    m_rowIds.clear();
+    m_firstRow.reset();
     m_defs.clear();
+    m_columns.clear();
     m_declared.clear();
     m_done = true;
+    if (m_locked) {
+        TableLocks::release(m_livePath, TableLocks::Mode::Shared);
+        m_locked = false;
+    }
+}
+
+void Query::readRows()
+{
+    // A live result is read whole at once: an unfinished read would hold the table file and keep
+    // every other connection from writing to it.
+    if (m_writer)
+        fetchCount();
 }
 
 bool Query::fetchRow(int row, QVector<QVariant>& values)
@@ -260,6 +374,41 @@ int Query::fetchCount()
     while (fetchOne()) {
     }
     return int(m_rows.size());
+}
+
+QVariant Query::checkValue(int field, const QVariant& value) const
+{
+    if (!m_writer)
+        throw EngineError(readOnlyMessage());
+    return FieldValues::check(m_defs.at(field), value, displayName());
+}
+
+int Query::writeInsert(int beforeRow, const QVector<QVariant>& values)
+{
+    if (!m_writer)
+        throw EngineError(readOnlyMessage());
+    const qint64 id = m_writer->insert(values);
+    const int row = beforeRow >= 0 && beforeRow < m_rows.size() ? beforeRow : int(m_rows.size());
+    m_rows.insert(row, values);
+    m_rowIds.insert(row, id);
+    return row;
+}
+
+void Query::writeUpdate(int row, const QVector<QVariant>& values, const QList<int>& changed)
+{
+    if (!m_writer)
+        throw EngineError(readOnlyMessage());
+    m_writer->update(m_rowIds.at(row), values, changed);
+    m_rows[row] = values;
+}
+
+void Query::writeDelete(int row)
+{
+    if (!m_writer)
+        throw EngineError(readOnlyMessage());
+    m_writer->remove(m_rowIds.at(row));
+    m_rows.removeAt(row);
+    m_rowIds.removeAt(row);
 }
 
 void Query::fetchMore(int count)

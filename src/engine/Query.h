@@ -4,14 +4,22 @@
 
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class SqliteDb;
 class SqlStatement;
 class LocalSql;
+class TableWriter;
 
 // A local SQL statement run in a directory: opened as a result set (rows fetched on demand) or
 // executed without one. The text is kept as lines, edited before opening. Named parameters
-// ":NAME" are typed.
+// ":NAME" are typed. A column name that the result holds twice (a "select *" over a join) is
+// kept once, the first time.
+//
+// A live query (setRequestLive) over one .db table (select of its columns, with where and order
+// by, no grouping or joins) is edited like a Table: insert, edit, post and delete write the
+// table's record through the same writer; while it is open it holds the table as a Table does.
+// Rows it writes stay where they are until the query is opened again.
 class Query : public DataSet
 {
     Q_OBJECT
@@ -40,6 +48,12 @@ public:
     void setParam(const QString& name, const QVariant& value, ParamType type);
     void clearParams() { m_params.clear(); }
 
+    // Asks for an editable result (takes effect at the next open). A statement that cannot be
+    // edited still opens, read only; an edit then names the reason.
+    void setRequestLive(bool live);
+    bool requestLive() const { return m_requestLive; }
+    bool canModify() const override { return m_writer && isActive(); }
+
     // Runs a statement without a result set (insert, update, delete, alter table).
     void execSql();
     int rowsAffected() const { return m_rowsAffected; }
@@ -51,9 +65,15 @@ public:
 
 protected:
     FieldDefs doOpen() override;
+    void readRows() override;
     void doClose() override;
     bool fetchRow(int row, QVector<QVariant>& values) override;
     int fetchCount() override;
+    int writeInsert(int beforeRow, const QVector<QVariant>& values) override;
+    void writeUpdate(int row, const QVector<QVariant>& values, const QList<int>& changed) override;
+    void writeDelete(int row) override;
+    QVariant checkValue(int field, const QVariant& value) const override;
+    QString readOnlyMessage() const override;
 
 private:
     struct Param
@@ -62,6 +82,7 @@ private:
         QVariant value;
     };
     void prepare();
+    void setUpWriter();
     void bindParams();
     bool fetchOne();
     QVariant convert(int column, const QVariant& stored) const;
@@ -74,10 +95,19 @@ private:
     std::unique_ptr<SqliteDb> m_db;
     std::unique_ptr<LocalSql> m_local;
     std::unique_ptr<SqlStatement> m_stmt;
+    std::unique_ptr<TableWriter> m_writer;
     QString m_preparedText;
     QString m_preparedDirectory;
+    bool m_requestLive = false;
+    QString m_livePath;    // the table a live statement reads
+    QString m_liveProblem; // why a requested live result is read only
+    bool m_locked = false;
     FieldDefs m_defs;
-    QList<bool> m_declared; // per column: has a declared type (a table's field)
+    QList<int> m_columns;   // per field: its column in the statement
+    QList<bool> m_declared; // per field: has a declared type (a table's field)
+    int m_rowIdColumn = -1;
     QList<QVector<QVariant>> m_rows;
+    QList<qint64> m_rowIds;                      // live: the record id of each row
+    std::optional<QVector<QVariant>> m_firstRow; // read by doOpen() to type the columns
     bool m_done = true;
 };

@@ -6,6 +6,7 @@
 #include "SqliteDb.h"
 #include "TableFile.h"
 #include "TableLocks.h"
+#include "TableWriter.h"
 #include "dbase/DbfFile.h"
 
 #include <QDir>
@@ -220,11 +221,27 @@ void Table::loadRowIds()
     const QString where = whereClause(binds);
     if (m_master && !m_master->isActive())
         return;
-    SqlStatement st = m_db->prepare(QStringLiteral("SELECT rowid FROM %1%2%3").arg(m_table, where, orderClause()));
+    // With a record filter every row is read and shown to it; the accepted rows stay cached.
+    const bool filter = hasRecordFilter();
+    QString what = QStringLiteral("rowid");
+    if (filter)
+        for (const FieldDef& f : m_defs)
+            what += QLatin1Char(',') + SqliteDb::quoteName(f.name);
+    SqlStatement st = m_db->prepare(QStringLiteral("SELECT %1 FROM %2%3%4").arg(what, m_table, where, orderClause()));
     for (int i = 0; i < binds.size(); ++i)
         st.bind(i + 1, binds[i]);
-    while (st.step())
+    QVector<QVariant> values(m_defs.size());
+    while (st.step()) {
+        if (filter) {
+            for (int i = 0; i < m_defs.size(); ++i)
+                values[i] = FieldValues::fromStorage(m_defs[i].type, st.value(i + 1));
+            if (!acceptsRow(values))
+                continue;
+            if (m_cache.size() < 4096)
+                m_cache.insert(int(m_rowIds.size()), values);
+        }
         m_rowIds.append(st.int64(0));
+    }
 }
 
 void Table::openDbf()
@@ -283,10 +300,9 @@ FieldDefs Table::doOpen()
         QStringList cols;
         for (const FieldDef& f : m_defs)
             cols << SqliteDb::quoteName(f.name);
-        m_selectRow = std::make_unique<SqlStatement>(
-            m_db->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(cols.join(QLatin1Char(',')), m_table)));
-        m_insert.reset();
-        loadRowIds();
+        m_selectRow = std::make_unique<SqlStatement>(m_db->prepare(
+            QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(cols.join(QLatin1Char(',')), m_table)));
+        m_writer = std::make_unique<TableWriter>(*m_db, m_table, m_defs, displayName(), m_dbf.get());
     } catch (...) {
         doClose();
         throw;
@@ -294,11 +310,16 @@ FieldDefs Table::doOpen()
     return m_defs;
 }
 
+void Table::readRows()
+{
+    loadRowIds();
+}
+
 void Table::doClose()
 {
     m_deferredIndexes.clear();
     m_selectRow.reset();
-    m_insert.reset();
+    m_writer.reset();
     m_cache.clear();
     m_rowIds.clear();
     if (m_db && m_db->inTransaction())
@@ -357,47 +378,16 @@ QVariant Table::checkValue(int field, const QVariant& value) const
     return FieldValues::check(m_defs.at(field), value, m_tableName);
 }
 
-EngineError Table::writeError(const EngineError& e) const
+void Table::requireWritable() const
 {
-    if (e.message().contains(QLatin1String("UNIQUE constraint failed")))
-        return EngineError(QStringLiteral("Porušenie kľúča v tabuľke %1: záznam s týmto kľúčom už existuje.")
-                               .arg(displayName()));
-    return e;
+    if (m_readOnly)
+        throw EngineError(QStringLiteral("Tabuľka %1 je otvorená len na čítanie.").arg(displayName()));
 }
 
 int Table::writeInsert(int beforeRow, const QVector<QVariant>& values)
 {
-    if (m_readOnly)
-        throw EngineError(QStringLiteral("Tabuľka %1 je otvorená len na čítanie.").arg(displayName()));
-    // The buffer's values were checked when they were set; the statement binds dates and
-    // booleans in their stored form.
-    try {
-        if (!m_insert) {
-            QStringList cols, marks;
-            for (int i = 0; i < m_defs.size(); ++i) {
-                cols << SqliteDb::quoteName(m_defs[i].name);
-                marks << QStringLiteral("?%1").arg(i + 2);
-            }
-            m_insert = std::make_unique<SqlStatement>(m_db->prepare(QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (?1, %3)")
-                                                                        .arg(m_table, cols.join(QLatin1Char(',')),
-                                                                             marks.join(QLatin1Char(',')))));
-        }
-        QVariant rowid;
-        if (m_dbf) {
-            QVariantList dbfValues;
-            for (int i = 0; i < m_defs.size(); ++i)
-                dbfValues << values.value(i);
-            rowid = m_dbf->append(dbfValues);
-        }
-        m_insert->bind(1, rowid);
-        for (int i = 0; i < m_defs.size(); ++i)
-            m_insert->bind(i + 2, values.at(i));
-        m_insert->exec();
-        m_insert->reset();
-    } catch (const EngineError& e) {
-        throw writeError(e);
-    }
-    const qint64 id = m_db->lastInsertRowId();
+    requireWritable();
+    const qint64 id = m_writer->insert(values);
     m_cache.clear();
     if (beforeRow >= 0 && beforeRow < m_rowIds.size()) {
         m_rowIds.insert(beforeRow, id);
@@ -407,43 +397,17 @@ int Table::writeInsert(int beforeRow, const QVector<QVariant>& values)
     return int(m_rowIds.size()) - 1;
 }
 
-void Table::writeUpdate(int row, const QVector<QVariant>& values)
+void Table::writeUpdate(int row, const QVector<QVariant>& values, const QList<int>& changed)
 {
-    if (m_readOnly)
-        throw EngineError(QStringLiteral("Tabuľka %1 je otvorená len na čítanie.").arg(displayName()));
-    QStringList sets;
-    for (int i = 0; i < m_defs.size(); ++i)
-        sets << SqliteDb::quoteName(m_defs[i].name) + QStringLiteral(" = ?%1").arg(i + 2);
-    try {
-        QVector<QVariant> stored(m_defs.size());
-        for (int i = 0; i < m_defs.size(); ++i)
-            stored[i] = FieldValues::storedForm(values.value(i));
-        if (m_dbf) {
-            QVariantList dbfValues;
-            for (int i = 0; i < m_defs.size(); ++i)
-                dbfValues << values.value(i);
-            m_dbf->update(m_rowIds[row], dbfValues);
-        }
-        SqlStatement st = m_db->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?1").arg(m_table, sets.join(QStringLiteral(", "))));
-        st.bind(1, m_rowIds[row]);
-        for (int i = 0; i < stored.size(); ++i)
-            st.bind(i + 2, stored[i]);
-        st.exec();
-    } catch (const EngineError& e) {
-        throw writeError(e);
-    }
+    requireWritable();
+    m_writer->update(m_rowIds[row], values, changed);
     m_cache.remove(row);
 }
 
 void Table::writeDelete(int row)
 {
-    if (m_readOnly)
-        throw EngineError(QStringLiteral("Tabuľka %1 je otvorená len na čítanie.").arg(displayName()));
-    if (m_dbf)
-        m_dbf->setDeleted(m_rowIds[row], true);
-    SqlStatement st = m_db->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(m_table));
-    st.bind(1, m_rowIds[row]);
-    st.exec();
+    requireWritable();
+    m_writer->remove(m_rowIds[row]);
     m_rowIds.removeAt(row);
     m_cache.clear();
 }
@@ -517,10 +481,11 @@ bool Table::locate(const QStringList& fields, const QVariantList& values, int op
 {
     if (!isActive())
         throw EngineError(QStringLiteral("%1: tabuľka nie je otvorená.").arg(displayName()));
-    if (isEditing())
-        post();
-    // Calculated and lookup fields are searched row by row by the data set itself.
-    if (!isDataField(fields))
+    if (isEditing() && !post())
+        return false;
+    // Calculated and lookup fields, and rows a record filter decides on, are searched row by row
+    // by the data set itself.
+    if (!isDataField(fields) || hasRecordFilter())
         return DataSet::locate(fields, values, options);
     QVariant rowid;
     if (!findFirst(QStringLiteral("rowid"), fields, values, options, rowid))
@@ -536,7 +501,7 @@ QVariant Table::lookup(const QStringList& keyFields, const QVariantList& keyValu
 {
     if (!isActive())
         throw EngineError(QStringLiteral("%1: tabuľka nie je otvorená.").arg(displayName()));
-    if (!isDataField(keyFields) || !isDataField({resultField}))
+    if (!isDataField(keyFields) || !isDataField({resultField}) || hasRecordFilter())
         return DataSet::lookup(keyFields, keyValues, resultField);
     const FieldDef& f = m_defs.at(fieldIndex(resultField));
     QVariant value;

@@ -11,6 +11,7 @@
 class SqliteDb;
 class SqlStatement;
 class DbfFile;
+class TableWriter;
 
 // A data set over one table file (".db" or ".dbf") of a directory: open shared, exclusive or
 // read-only; ordered by index fields; filtered by an expression such as "DRUH=0" or
@@ -83,11 +84,12 @@ public:
 
 protected:
     FieldDefs doOpen() override;
+    void readRows() override;
     void doClose() override;
     bool fetchRow(int row, QVector<QVariant>& values) override;
     int fetchCount() override;
     int writeInsert(int beforeRow, const QVector<QVariant>& values) override;
-    void writeUpdate(int row, const QVector<QVariant>& values) override;
+    void writeUpdate(int row, const QVector<QVariant>& values, const QList<int>& changed) override;
     void writeDelete(int row) override;
     QVariant checkValue(int field, const QVariant& value) const override;
 
@@ -101,7 +103,7 @@ private:
     bool findFirst(const QString& what, const QStringList& fields, const QVariantList& values, int options,
                    QVariant& result);
     bool isDataField(const QStringList& fields) const;
-    EngineError writeError(const EngineError& e) const;
+    void requireWritable() const;
     void openDbf();
 
     QString m_directory;
@@ -127,6 +129,6 @@ private:
     QVector<qint64> m_rowIds;
     QHash<int, QVector<QVariant>> m_cache;
     std::unique_ptr<SqlStatement> m_selectRow;
-    std::unique_ptr<SqlStatement> m_insert;
+    std::unique_ptr<TableWriter> m_writer;
     DeferredIndexes m_deferredIndexes;
 };

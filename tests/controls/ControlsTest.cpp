@@ -122,6 +122,69 @@ TEST_F(Controls, ModelFetchesQueryRowsAsNeeded)
     EXPECT_EQ(model.data(model.index(3, 0)).toString(), QStringLiteral("12,00"));
 }
 
+TEST_F(Controls, ModelFollowsSingleRowsOfALiveQueryWithoutReset)
+{
+    EngineFixture fx;
+    Query q(fx.dir(), QStringLiteral("select * from Cisel.db where (DRUH=:DRUH) order by KOD"));
+    q.setRequestLive(true);
+    q.setParam(QStringLiteral("DRUH"), 0, Query::ParamType::Short);
+    q.open();
+    DataSetModel model;
+    model.setDataSet(&q);
+    model.setColumns(cislaColumns());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    ASSERT_EQ(model.rowCount(), 4);
+    auto name = [&](int row) { return model.data(model.index(row, 2)).toString(); };
+    auto rows = [](const QSignalSpy& spy) {
+        QList<int> first;
+        for (const QList<QVariant>& args : spy)
+            first << args.at(1).toInt();
+        return first;
+    };
+
+    // An edit through the grid, posted when the cursor leaves the row.
+    ASSERT_TRUE(model.setData(model.index(1, 2), QStringLiteral("Cukor trstinový")));
+    changed.clear();
+    q.next();
+    QList<int> changedRows;
+    for (const QList<QVariant>& args : changed)
+        changedRows << args.at(0).toModelIndex().row();
+    EXPECT_TRUE(changedRows.contains(1)) << changedRows.size();
+    EXPECT_EQ(name(1), QStringLiteral("Cukor trstinový"));
+
+    // A record inserted before the current row shows there, the rows below move down.
+    q.insert();
+    EXPECT_EQ(model.rowCount(), 5);
+    EXPECT_EQ(name(2), QString());
+    EXPECT_EQ(name(3), QStringLiteral("Chlieb"));
+    q.setValue(QStringLiteral("DRUH"), 0);
+    q.setValue(QStringLiteral("KOD"), 7);
+    ASSERT_TRUE(model.setData(model.index(2, 2), QStringLiteral("Ryža")));
+    q.post();
+    EXPECT_EQ(name(2), QStringLiteral("Ryža"));
+
+    q.append();
+    EXPECT_EQ(model.rowCount(), 6);
+    q.cancel();
+    q.first();
+    q.remove();
+    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(name(0), QStringLiteral("Cukor trstinový"));
+
+    EXPECT_EQ(rows(inserted), (QList<int>{2, 5}));
+    EXPECT_EQ(rows(removed), (QList<int>{5, 0}));
+    EXPECT_EQ(resets.count(), 0);
+
+    // Re-opening reads everything again.
+    q.refresh();
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(model.rowCount(), 4);
+}
+
 TEST_F(Controls, CheckColumnWritesYAndN)
 {
     EngineFixture fx;

@@ -115,6 +115,14 @@ EngineFixture::EngineFixture()
                 "select MESIAC, sum(OBRAT) as SOBRAT from Sumar.db group by MESIAC\n");
 }
 
+QStringList EngineFixture::column(DataSet& ds, const QString& field)
+{
+    QStringList values;
+    for (ds.first(); !ds.eof(); ds.next())
+        values << ds.field(field).asString();
+    return values;
+}
+
 QStringList EngineFixture::select(const QString& statement) const
 {
     Query q(dir(), statement);

@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+class DataSet;
+
 // A directory with small tables shaped like the system's own: a code list, movements, a
 // monthly summary, goods groups, a dBASE goods table and a stored query.
 class EngineFixture
@@ -21,6 +23,9 @@ public:
     static TableDef pohyby();
     static TableDef sumar();
     static TableDef tovskup();
+
+    // The values of a field in every row, as text (the data set ends on its last row).
+    static QStringList column(DataSet& ds, const QString& field);
 
     // Runs a statement in dir() and returns the rows as "a|b|c" lines (header first).
     QStringList select(const QString& statement) const;

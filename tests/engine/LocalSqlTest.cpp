@@ -83,6 +83,18 @@ const StatementCase statementCases[] = {
     {"computed values keep their own type row by row",
      "select INTFIRMA, sum(ZISK) as Z from Sumar.db group by INTFIRMA order by INTFIRMA desc",
      {"INTFIRMA|Z", "9|-1", "8|1", "7|8.25"}},
+    {"a name two joined tables share stands for the select-list column in group by and order by",
+     "select a.INTFIRMA, sum(a.CENA) as OBRATSP\nfrom Pohyby.db a, \"<dir>/SUMAR.DB\" b\n"
+     "where (a.INTFIRMA=b.INTFIRMA) and b.MESIAC = 1\ngroup by INTFIRMA\norder by INTFIRMA desc",
+     {"INTFIRMA|OBRATSP", "8|5.25", "7|40.5"}},
+    {"the name of an aliased select-list column",
+     "select b.MESIAC as M, sum(a.CENA) as S from Pohyby.db a, Sumar.db b where a.INTFIRMA = b.INTFIRMA "
+     "group by M order by M",
+     {"M|S", "1|45.75", "2|40.5", "3|12", "4|12"}},
+    {"select * over a join keeps each name once",
+     "select * from Pohyby.db a, Sumar.db b where a.INTFIRMA = b.INTFIRMA and b.MESIAC = 3",
+     {"INTCIS|INTTOVAR|INTFIRMA|DATUM|MNOZSTVO|CENA|PROFIT|VAHA|MESIAC|OBRAT|ZISK",
+      "4|300|9|2024-03-01|1|12|-1|0|3|12|-1"}},
     {"strings and comments are left alone",
      "select 'from Pohyby.db' as T -- from nothing.db\n from Cisel.db where DRUH = 1 and KOD = 1",
      {"T", "from Pohyby.db"}},

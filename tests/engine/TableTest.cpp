@@ -12,13 +12,7 @@
 
 namespace {
 
-QStringList column(DataSet& ds, const QString& field)
-{
-    QStringList values;
-    for (ds.first(); !ds.eof(); ds.next())
-        values << ds.field(field).asString();
-    return values;
-}
+const auto column = &EngineFixture::column;
 
 TEST(Table, ResolvesNamesWithoutRegardToCase)
 {
