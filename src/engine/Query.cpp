@@ -183,8 +183,7 @@ void Query::setUpWriter()
         fields << *found;
     }
     m_defs = fields;
-    TableLocks::acquire(m_livePath, TableLocks::Mode::Shared);
-    m_locked = true;
+    m_hold = std::make_unique<TableLocks::Hold>(m_livePath, TableLocks::Mode::Shared);
     if (!m_writer)
         m_writer = std::make_unique<TableWriter>(*m_db, m_local->attachedName(m_livePath), fields,
                                                  QFileInfo(m_livePath).fileName());
@@ -344,10 +343,7 @@ void Query::doClose()
     m_columns.clear();
     m_declared.clear();
     m_done = true;
-    if (m_locked) {
-        TableLocks::release(m_livePath, TableLocks::Mode::Shared);
-        m_locked = false;
-    }
+    m_hold.reset();
 }
 
 void Query::readRows()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataSet.h"
+#include "TableLocks.h"
 
 #include <QStringList>
 #include <memory>
@@ -101,7 +102,7 @@ private:
     bool m_requestLive = false;
     QString m_livePath;    // the table a live statement reads
     QString m_liveProblem; // why a requested live result is read only
-    bool m_locked = false;
+    std::unique_ptr<TableLocks::Hold> m_hold; // a live result holds its table as a Table does
     FieldDefs m_defs;
     QList<int> m_columns;   // per field: its column in the statement
     QList<bool> m_declared; // per field: has a declared type (a table's field)
