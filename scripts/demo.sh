@@ -10,8 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 demo="${VAXOL_DEMO_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/vaxol-demo}"
 build="${VAXOL_BUILD_DIR:-build}"
-ctl="$build/src/tools/vaxolctl/vaxolctl"
-vaxol="$build/src/app/vaxol/vaxol"
+ctl="$build/bin/vaxolctl"
+vaxol="$build/bin/vaxol"
 export VAXOL_INI="$demo/Vaxol.ini"
 export XDG_CONFIG_HOME="$demo/config"
 
@@ -31,9 +31,7 @@ if [ ! -f "$demo/db/Cisel.db" ]; then
   "$ctl" transfer --ini "$VAXOL_INI" --year 2024 --store 12 --warehouse "$demo/sklad" --moves V,VF
 fi
 
-echo "== Ukážkový sklad: výdajové doklady podľa skladu (vaxolctl query) =="
-"$ctl" query --dir "$demo/sklad" \
-  "select STORESN, count(*) as DOKLADY from s_headio where DIRECTION = 'O' group by STORESN order by STORESN"
+echo "Ukážková inštalácia: $demo (databáza Vaxol, rok 2024, sklad 12, sklad programu Pelto-Sklad v $demo/sklad)"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "Nie je k dispozícii grafické zobrazenie (DISPLAY): program vaxol sa nespustí. Spustite ho v grafickom prostredí, alebo bez obrazovky so snímkou okna: xvfb-run -a bash scripts/demo.sh --screenshot vaxol.png"

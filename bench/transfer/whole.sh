@@ -11,7 +11,7 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build}"
 lines="${2:-1000000}"
 cmake --build "$build" --target vaxolctl summary_bench >/dev/null
-ctl="$build/src/tools/vaxolctl/vaxolctl"
+ctl="$build/bin/vaxolctl"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export VAXOL_INI="$work/Vaxol.ini" XDG_CONFIG_HOME="$work/config"

@@ -308,26 +308,7 @@ bool TDMY::converterInvocation(QString& program, QStringList& arguments) const
     return true;
 }
 
-bool TDMY::runStockConverter(qint64* processId)
-{
-    QString program;
-    QStringList arguments;
-    if (!converterInvocation(program, arguments))
-        return false;
-    qint64 pid = 0;
-    if (!QProcess::startDetached(program, arguments, QString(), &pid)) {
-        Prompter::current().message(
-            QStringLiteral("Program %1 sa nepodarilo spustiť.").arg(QDir::toNativeSeparators(program)),
-            Prompter::defaultCaption(), Prompter::Icon::Error);
-        return false;
-    }
-    if (processId)
-        *processId = pid;
-    Prompter::current().message(QStringLiteral("Po skončení DOS programu prevod.exe stlačte OK."));
-    return true;
-}
-
-bool TDMY::runStockConverterAndWait()
+bool TDMY::runStockConverter()
 {
     QString program;
     QStringList arguments;
@@ -342,14 +323,21 @@ bool TDMY::runStockConverterAndWait()
             Prompter::defaultCaption(), Prompter::Icon::Error);
         return false;
     }
-    converter.waitForFinished(-1);
-    if (converter.exitStatus() != QProcess::NormalExit || converter.exitCode() != 0) {
+    // The gauge moves while the converter works, so that the window shows it is alive.
+    Progress& progress = Progress::current();
+    progress.start(QStringLiteral("Prenos zásob"), QStringLiteral("Prebieha prevod údajov zásob ..."), 0, 100);
+    while (!converter.waitForFinished(100))
+        progress.setPosition((progress.position() + 2) % 100);
+    const bool ok = converter.exitStatus() == QProcess::NormalExit && converter.exitCode() == 0;
+    if (!ok) {
+        progress.closeUnfinished();
         Prompter::current().message(QStringLiteral("Program %1 skončil s chybou (kód %2).")
                                         .arg(QDir::toNativeSeparators(program))
                                         .arg(converter.exitCode()),
                                     Prompter::defaultCaption(), Prompter::Icon::Error);
         return false;
     }
+    progress.finish();
     return true;
 }
 

@@ -70,16 +70,13 @@ public:
     // work silently. Never raises.
     void reindexTransferTables();
 
-    // Starts the stock converter (the program "prevod" beside this program, or the one set by
+    // Runs the stock converter (the program "prevod" beside this program, or the one set by
     // setConverterProgram) with the stock data directory (registry value "Zasoby"), the transfer
-    // directory and "-T", without a shell and without waiting, then asks the user to confirm
-    // when it has finished. Returns false, having said why, when the stock data directory is not
-    // set or the program does not start. processId receives the converter's process id.
-    bool runStockConverter(qint64* processId = nullptr);
-    // The same converter run for use without a window: waits for the converter to end, its
-    // output passed on. False, having said why, when the folder is not set, the program does not
-    // start or ends with an error: the transfer tables may then be those of an earlier run.
-    bool runStockConverterAndWait();
+    // directory and "-T", without a shell, and waits for it to end behind the progress window,
+    // its output passed on. False, having said why, when the stock data directory is not set, the
+    // program does not start or it ends with an error: the transfer tables may then be those of an
+    // earlier run.
+    bool runStockConverter();
     static QString defaultConverterProgram();
     void setConverterProgram(const QString& program) { m_converterProgram = program; }
 

@@ -42,9 +42,8 @@ struct Hooks
 Result fromWarehouse(TRukApplication& app, const std::function<bool(TDMY&)>& chooseSelection,
                      const Hooks& hooks = {});
 
-// "Zo zásob". runConverter starts the converter and returns when its tables are written (the
-// window: TDMY::runStockConverter and the user's confirmation); false ends the command. Empty:
-// TDMY::runStockConverter.
+// "Zo zásob". runConverter runs the converter and returns when its tables are written; false
+// ends the command. Empty: TDMY::runStockConverter.
 Result fromStock(TRukApplication& app, const Hooks& hooks = {},
                  const std::function<bool(TDMY&)>& runConverter = {});
 

@@ -15,7 +15,7 @@ namespace {
 
 ProcessResult vaxolctl(const QStringList& args)
 {
-    return runProcess(builtProgram(QStringLiteral("src/tools/vaxolctl/vaxolctl")), args);
+    return runProcess(builtProgram(QStringLiteral("vaxolctl")), args);
 }
 
 } // namespace
@@ -75,4 +75,24 @@ TEST(VaxolctlInitTest, AnAliasOfAnotherDirectoryIsKept)
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("nova"))));
     EXPECT_EQ(Aliases(dir.file(QStringLiteral("Aliases.ini"))).path(QStringLiteral("Vaxol")),
               dir.file(QStringLiteral("stara")));
+}
+
+TEST(VaxolctlInitTest, CommandLineHelpAndErrorsAreSlovak)
+{
+    const ProcessResult help = vaxolctl({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(QString::fromUtf8(help.out).contains(QStringLiteral("Použitie"))) << help.out.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(help.out).contains(QStringLiteral("Príkazy:"))) << help.out.toStdString();
+    EXPECT_FALSE(QString::fromUtf8(help.out).contains(QStringLiteral("Usage"))) << help.out.toStdString();
+
+    TempDir dir;
+    const ProcessResult wrongMonth = vaxolctl({QStringLiteral("report"), QStringLiteral("yearly"), QStringLiteral("--month"),
+                                               QStringLiteral("13"), QStringLiteral("--pdf"), dir.file(QStringLiteral("x.pdf"))});
+    EXPECT_NE(wrongMonth.exitCode, 0);
+    EXPECT_TRUE(QString::fromUtf8(wrongMonth.err).contains(QStringLiteral("Hodnota 13 nie je v rozsahu 1 až 12"))) << wrongMonth.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("x.pdf"))));
+
+    const ProcessResult unknown = vaxolctl({QStringLiteral("init"), QStringLiteral("a"), QStringLiteral("b")});
+    EXPECT_NE(unknown.exitCode, 0);
+    EXPECT_TRUE(QString::fromUtf8(unknown.err).contains(QStringLiteral("nečakal"))) << unknown.err.toStdString();
 }

@@ -12,7 +12,7 @@ namespace {
 
 ProcessResult vaxolctl(const QStringList& args)
 {
-    return runProcess(builtProgram(QStringLiteral("src/tools/vaxolctl/vaxolctl")), QStringList{"archive"} + args);
+    return runProcess(builtProgram(QStringLiteral("vaxolctl")), QStringList{"archive"} + args);
 }
 
 TEST(ArchiveCommands, PackListUnpack)

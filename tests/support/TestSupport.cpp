@@ -48,9 +48,9 @@ ProcessResult runPython(const QString& script, const QStringList& args)
     return runProcess(QStringLiteral(VAXOL_SYSTEM_PYTHON), all);
 }
 
-QString builtProgram(const QString& relativePath)
+QString builtProgram(const QString& name)
 {
-    return QStringLiteral(VAXOL_BINARY_DIR) + QLatin1Char('/') + relativePath;
+    return QStringLiteral(VAXOL_BINARY_DIR "/bin/") + QFileInfo(name).fileName();
 }
 
 QByteArray readFile(const QString& path)

@@ -115,7 +115,7 @@ TEST(DemoWarehouse, CommandLine)
 {
     testsupport::TempDir dir;
     const QString target = dir.file(s("sklad"));
-    const auto ok = testsupport::runProcess(testsupport::builtProgram(s("src/tools/vaxolctl/vaxolctl")),
+    const auto ok = testsupport::runProcess(testsupport::builtProgram(s("vaxolctl")),
                                             {s("demo-warehouse"), target, s("--lines"), s("300"), s("--seed"), s("7")});
     EXPECT_EQ(ok.exitCode, 0) << ok.err.toStdString();
     int issueLines = 0;

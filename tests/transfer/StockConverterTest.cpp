@@ -20,7 +20,7 @@ QString s(const char* text)
 
 testsupport::ProcessResult prevod(const QStringList& args)
 {
-    return testsupport::runProcess(testsupport::builtProgram(s("src/tools/prevod/prevod")), args);
+    return testsupport::runProcess(testsupport::builtProgram(s("prevod")), args);
 }
 
 void writeStock(const QString& dir)

@@ -478,10 +478,10 @@ TEST_F(TransferCommandsTest, VaxolctlStockTransferAndCopyReportFailuresByTheirEx
 {
     qputenv("XDG_CONFIG_HOME", path(s("registry")).toUtf8()); // the registry of the fixture
     const auto vaxolctl = [&](const QStringList& args) {
-        return testsupport::runProcess(testsupport::builtProgram(s("src/tools/vaxolctl/vaxolctl")),
+        return testsupport::runProcess(testsupport::builtProgram(s("vaxolctl")),
                                        QStringList{args.first(), s("--ini"), iniFile()} + args.mid(1));
     };
-    const QString converter = testsupport::builtProgram(s("src/tools/prevod/prevod"));
+    const QString converter = testsupport::builtProgram(s("prevod"));
     const QString stockData = path(s("zasoby/"));
     QDir().mkpath(stockData);
     writeTable(stockData, s("S_CARD.DBF"),

@@ -31,20 +31,6 @@ QString s(const char* text)
 const QStringList TransferFiles{s("YFIRMY.DBF"),  s("YTOVARY.DBF"),  s("YGROUP.DBF"),  s("YHEADIO.DBF"),
                                 s("YPOHYBY.DBF"), s("YMERJEDN.DBF"), s("YMJPREV.DBF"), s("YPAR.DBF")};
 
-// Waits until a detached process has ended (its /proc entry gone or a zombie).
-bool waitForExit(qint64 pid)
-{
-    const QString stat = s("/proc/%1/stat").arg(pid);
-    QDeadlineTimer deadline(60000);
-    while (!deadline.hasExpired()) {
-        QFile f(stat);
-        if (!f.open(QIODevice::ReadOnly) || f.readAll().contains(") Z "))
-            return true;
-        QThread::msleep(20);
-    }
-    return false;
-}
-
 class TransferModule : public AppFixture
 {
 protected:
@@ -222,25 +208,26 @@ TEST_F(TransferModule, ReindexingDeletesStaleIndexFilesUpToTheFirstError)
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
 
-TEST_F(TransferModule, StockConverterStartsWithAnArgumentListAfterTheStockFolderIsSet)
+TEST_F(TransferModule, StockConverterRunsWithAnArgumentListBehindTheProgressWindow)
 {
     TDMY transfer(*app);
-    transfer.setConverterProgram(testsupport::builtProgram(s("src/tools/prevod/prevod")));
-    qint64 pid = 0;
-    EXPECT_FALSE(transfer.runStockConverter(&pid));
-    EXPECT_EQ(pid, 0);
+    transfer.setConverterProgram(testsupport::builtProgram(s("prevod")));
+    EXPECT_FALSE(transfer.runStockConverter());
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_TRUE(prompter.shown().first().text.contains(s("nie je zadaný")));
     EXPECT_FALSE(QFile::exists(transferFile(s("YPOHYBY.DBF"))));
 
-    // A folder name that a shell would take apart.
+    // A folder name that a shell would take apart. The converter has finished when the call
+    // returns: nobody is asked to confirm it.
     const QString stock = path(s("zásoby o'k; $(touch x) & \"y\""));
     ASSERT_TRUE(QDir().rename(QDir::cleanPath(warehouse()), stock));
     setRegistry("Zasoby", stock);
     prompter.clear();
-    ASSERT_TRUE(transfer.runStockConverter(&pid));
-    EXPECT_EQ(prompter.texts(), QStringList{s("Po skončení DOS programu prevod.exe stlačte OK.")});
-    ASSERT_TRUE(waitForExit(pid));
+    const int finishes = progress.finishes;
+    ASSERT_TRUE(transfer.runStockConverter());
+    EXPECT_TRUE(prompter.shown().isEmpty());
+    EXPECT_EQ(progress.finishes, finishes + 1);
+    EXPECT_FALSE(progress.isOpen());
     const DbfFile lines(transferFile(s("YPOHYBY.DBF")));
     EXPECT_GE(lines.fieldIndex(s("DIRECTION")), 0);
     EXPECT_EQ(lines.recordCount(), readRows(stock + s("/s_io.dbf")).size());
@@ -340,7 +327,7 @@ TEST_F(TransferModule, VaxolctlExtractOnly)
     qputenv("XDG_CONFIG_HOME", path(s("registry")).toUtf8()); // the registry of the fixture
     auto vaxolctl = [&](QStringList args) {
         args = QStringList{s("transfer"), s("--ini"), iniFile()} + args;
-        return testsupport::runProcess(testsupport::builtProgram(s("src/tools/vaxolctl/vaxolctl")), args);
+        return testsupport::runProcess(testsupport::builtProgram(s("vaxolctl")), args);
     };
     const QString other = path(s("other"));
     DemoWarehouse::generate(other, demoOptions());

@@ -152,7 +152,7 @@ void runStockTransfer(const StockTransferOptions& o)
             return true;
         if (!o.converter.empty())
             transfer.setConverterProgram(QString::fromStdString(o.converter));
-        return transfer.runStockConverterAndWait();
+        return transfer.runStockConverter();
     };
     failUnlessDone(TransferCommands::fromStock(*app, hooks, runConverter));
     printOut(QStringLiteral("Zásoby skladu %1 za rok %2 sú prenesené.").arg(app->stockId(), app->year()));

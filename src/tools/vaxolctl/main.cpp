@@ -1,4 +1,5 @@
 #include "CommandContext.h"
+#include "SlovakCli.h"
 
 #include <CLI/CLI.hpp>
 #include <QCoreApplication>
@@ -11,8 +12,9 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(VAXOL_VERSION));
 
     CLI::App app{"vaxolctl: príkazový riadok systému Vaxol"};
+    vaxolctl::speakSlovak(app);
     app.require_subcommand(1);
-    app.set_version_flag("--version", VAXOL_VERSION);
+    app.set_version_flag("--version", VAXOL_VERSION, "Zobrazí verziu programu a skončí");
 
 
     vaxolctl::addQueryCommand(app);
@@ -24,6 +26,9 @@ int main(int argc, char** argv)
     vaxolctl::addTransferCommand(app);
     vaxolctl::addReportCommand(app);
     vaxolctl::addPlanCommand(app);
+
+    for (CLI::App* command : app.get_subcommands([](CLI::App*) { return true; }))
+        command->group("Príkazy");
 
     CLI11_PARSE(app, argc, argv);
     return 0;

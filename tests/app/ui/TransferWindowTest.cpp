@@ -106,7 +106,7 @@ TEST_F(TransferWindowTest, ZoSkladuGivesWhatTheCommandLineTransferGives)
     qputenv("XDG_CONFIG_HOME", (other + s("config")).toUtf8());
     const QString ini = other + s("Vaxol.ini");
     const auto vaxolctl = [&](const QStringList& args) {
-        return testsupport::runProcess(testsupport::builtProgram(s("src/tools/vaxolctl/vaxolctl")), args);
+        return testsupport::runProcess(testsupport::builtProgram(s("vaxolctl")), args);
     };
     const auto init = vaxolctl({s("init"), other + s("db"), s("--ini"), ini, s("--force")});
     const auto transfer = vaxolctl({s("transfer"), s("--ini"), ini, s("--year"), s("2024"), s("--store"), s("12"),
