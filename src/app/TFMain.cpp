@@ -26,6 +26,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
@@ -316,9 +317,12 @@ void TFMain::buildToolBars()
         bar->setMovable(true);
         return bar;
     };
+    // The bundled icon of the command, or the style's where the program was built without them.
     auto button = [this](QToolBar* bar, const QString& name, const QString& text, const QString& hint,
-                         QStyle::StandardPixmap icon) {
-        QAction* action = bar->addAction(style()->standardIcon(icon), text);
+                         const char* iconName, QStyle::StandardPixmap fallback) {
+        const QString bundled = QStringLiteral(":/icons/%1.png").arg(QLatin1String(iconName));
+        const QIcon icon = QFile::exists(bundled) ? QIcon(bundled) : style()->standardIcon(fallback);
+        QAction* action = bar->addAction(icon, text);
         action->setObjectName(name);
         applyHint(action, hint);
         action->setIconText(text); // kept whole: "Info..." would otherwise lose its dots
@@ -340,33 +344,33 @@ void TFMain::buildToolBars()
     QToolBar* codeLists = section(QStringLiteral("TB_Ciselniky"), QStringLiteral("Číselníky"));
     viewButton(Window::CodeLists,
                button(codeLists, QStringLiteral("SB_Ciselniky"), QStringLiteral("Číselníky"),
-                      QStringLiteral("Číselníky|Evidencia služieb a ich kódov"), QStyle::SP_FileDialogListView));
+                      QStringLiteral("Číselníky|Evidencia služieb a ich kódov"), "codelists", QStyle::SP_FileDialogListView));
 
     QToolBar* system = section(QStringLiteral("TB_System"), QStringLiteral("Systém"));
     connect(button(system, QStringLiteral("SB_Koniec"), QStringLiteral("Koniec"),
-                   QStringLiteral("Koniec|Ukončenie práce s programom"), QStyle::SP_DialogCloseButton),
+                   QStringLiteral("Koniec|Ukončenie práce s programom"), "exit", QStyle::SP_DialogCloseButton),
             &QAction::triggered, this, &QWidget::close);
     connect(button(system, QStringLiteral("SB_Info"), QStringLiteral("Info..."),
                    QStringLiteral("O aplikácii ...|O programe Sledovanie evidencie a plnenia objednávok"),
-                   QStyle::SP_MessageBoxInformation),
+                   "about", QStyle::SP_MessageBoxInformation),
             &QAction::triggered, this, &TFMain::about);
 
     QToolBar* files = section(QStringLiteral("TB_Subory"), QStringLiteral("Súbory"));
     viewButton(Window::Turnover, button(files, QStringLiteral("SB_Obraty"), QStringLiteral("Obraty"),
                                         QStringLiteral("Evidencia obratov|Evidencia obratov a prehľad zisku"),
-                                        QStyle::SP_FileDialogDetailedView));
+                                        "turnover", QStyle::SP_FileDialogDetailedView));
     viewButton(Window::Summarisation,
                button(files, QStringLiteral("SB_Sumarizacia"), QStringLiteral("Sumarizácia"),
                       QStringLiteral("Sumarizácia obratov a ziskov|Sumarizácia a dotazovanie obratov a ziskov "),
-                      QStyle::SP_FileDialogContentsView));
+                      "summaries", QStyle::SP_FileDialogContentsView));
     viewButton(Window::Goods, button(files, QStringLiteral("SB_Tovary"), QStringLiteral("Tovary"),
-                                     QStringLiteral("Evidencia tovarov"), QStyle::SP_DriveHDIcon));
+                                     QStringLiteral("Evidencia tovarov"), "goods", QStyle::SP_DriveHDIcon));
     viewButton(Window::Stock, button(files, QStringLiteral("SB_Zasoby"), QStringLiteral("Zásoby"),
-                                     QStringLiteral("Zásoby|"), QStyle::SP_DirIcon));
+                                     QStringLiteral("Zásoby|"), "stock", QStyle::SP_DirIcon));
     viewButton(Window::Customers, button(files, QStringLiteral("SB_Zakaznici"), QStringLiteral("Zákazníci"),
-                                         QStringLiteral("Evidencia zákazníkov"), QStyle::SP_DirHomeIcon));
+                                         QStringLiteral("Evidencia zákazníkov"), "customers", QStyle::SP_DirHomeIcon));
     viewButton(Window::Planning, button(files, QStringLiteral("SB_Planovanie"), QStringLiteral("Plánovanie"),
-                                        QStringLiteral("Plánovanie predaja"), QStyle::SP_FileDialogInfoView));
+                                        QStringLiteral("Plánovanie predaja"), "planning", QStyle::SP_FileDialogInfoView));
 }
 
 // A stocks-only installation offers only the stock functions; a salesman's installation has no
@@ -523,6 +527,8 @@ void TFMain::setMode(bool detail)
 
 void TFMain::checkTables()
 {
+    // The mode is the configuration's of the chosen database, year and store.
+    setMode(m_app->detailMode());
     m_detail->setEnabled(true);
     m_summary->setEnabled(true);
     const QString directory = m_app->getStockPath();

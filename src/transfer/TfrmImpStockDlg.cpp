@@ -14,6 +14,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QIdentityProxyModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -41,6 +42,22 @@ protected:
     }
 };
 
+// The stores as the drop-down shows them: code and name on one line.
+class StoreLineModel : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || index.column() != 0)
+            return QIdentityProxyModel::data(index, role);
+        const QString code = QIdentityProxyModel::data(index, role).toString().trimmed();
+        const QString name = QIdentityProxyModel::data(index.siblingAtColumn(1), role).toString().trimmed();
+        return name.isEmpty() ? code : code + QStringLiteral("  ") + name;
+    }
+};
+
 } // namespace
 
 TfrmImpStockDlg::TfrmImpStockDlg(TRukApplication& app, TdmoImp& data, TDMY& transfer, QWidget* parent)
@@ -52,14 +69,20 @@ TfrmImpStockDlg::TfrmImpStockDlg(TRukApplication& app, TdmoImp& data, TDMY& tran
     m_storeModel = new DataSetModel(m_storeCombo);
     m_storeModel->setColumns({{QStringLiteral("Sklad"), QStringLiteral("SHORTNAME"), 60, DisplayFormat::Plain},
                               {QStringLiteral("Názov"), QStringLiteral("FULLNAME"), 200, DisplayFormat::Plain}});
+    auto* storeLines = new StoreLineModel(m_storeCombo);
+    storeLines->setSourceModel(m_storeModel);
     auto* storeView = new QTableView(m_storeCombo);
     storeView->setSelectionBehavior(QAbstractItemView::SelectRows);
     storeView->verticalHeader()->hide();
     storeView->horizontalHeader()->hide();
-    storeView->setMinimumWidth(270);
-    m_storeCombo->setModel(m_storeModel);
+    storeView->horizontalHeader()->setStretchLastSection(true);
+    storeView->setWordWrap(false);
+    storeView->setMinimumWidth(320);
+    m_storeCombo->setModel(storeLines);
     m_storeCombo->setView(storeView);
     m_storeCombo->setModelColumn(0);
+    m_storeCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    storeView->setColumnHidden(1, true);
     m_storeCombo->setMaxVisibleItems(8);
     auto* storeLabel = new QLabel(QStringLiteral("&Spracovať sklad:"), this);
     storeLabel->setBuddy(m_storeCombo);
@@ -89,7 +112,7 @@ TfrmImpStockDlg::TfrmImpStockDlg(TRukApplication& app, TdmoImp& data, TDMY& tran
     layout->addWidget(moveLabel);
     layout->addWidget(m_moveGrid, 1);
     layout->addLayout(buttons);
-    resize(420, 360);
+    resize(460, 380);
 
     // FormCreate: the working store, then the movement types remembered from the last transfer.
     m_data.openStores();
@@ -99,7 +122,7 @@ TfrmImpStockDlg::TfrmImpStockDlg(TRukApplication& app, TdmoImp& data, TDMY& tran
     const QList<int> remembered = m_data.openMoveTypes();
     const int current = m_data.moveTypes().recNo();
     m_moveGrid->setDataSet(&m_data.moveTypes());
-    m_moveGrid->setColumns({{QStringLiteral("Druh pohybu"), QStringLiteral("SHORTNAME"), 70, DisplayFormat::Plain},
+    m_moveGrid->setColumns({{QStringLiteral("Druh pohybu"), QStringLiteral("SHORTNAME"), 100, DisplayFormat::Plain},
                             {QStringLiteral("Názov pohybu"), QStringLiteral("FULLNAME"), 220, DisplayFormat::Plain}});
     connect(m_moveGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmImpStockDlg::ticksChanged);
     for (int row : remembered)

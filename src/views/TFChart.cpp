@@ -2,9 +2,11 @@
 
 #include "app/Prompter.h"
 #include "controls/DisplayFormat.h"
+#include "controls/FormPlacement.h"
 #include "controls/ReportPrinter.h"
 #include "engine/DataSet.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QHBoxLayout>
@@ -17,19 +19,37 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
-TFChart::TFChart(QWidget* parent) : QDialog(parent)
+namespace {
+const QString kPlacement = QStringLiteral("Graf");
+}
+
+TFChart::TFChart(QWidget* parent, const QString& formsKey) : QDialog(parent), m_formsKey(formsKey)
 {
     setWindowTitle(QStringLiteral("Graf"));
     m_chart = new QChart;
     m_chart->legend()->setVisible(true);
     m_chart->setBackgroundBrush(Qt::white);
     m_chart->setPlotAreaBackgroundVisible(false);
+    // One label per month or week, standing on its point however the axis is zoomed or scrolled.
     m_axisX = new QValueAxis;
     m_axisX->setLabelFormat(QStringLiteral("%d"));
+    m_axisX->setTickType(QValueAxis::TicksDynamic);
+    m_axisX->setTickAnchor(1);
+    m_axisX->setTickInterval(1);
+    // The value axis keeps the range and the grid; its labels come from a category axis beside
+    // it, because a value axis formats numbers only in the C locale.
     m_axisY = new QValueAxis;
+    m_axisY->setLabelsVisible(false);
+    m_valueLabels = new QCategoryAxis;
+    m_valueLabels->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    m_valueLabels->setGridLineVisible(false);
     m_chart->addAxis(m_axisX, Qt::AlignBottom);
     m_chart->addAxis(m_axisY, Qt::AlignLeft);
+    m_chart->addAxis(m_valueLabels, Qt::AlignLeft);
+    connect(m_axisY, &QValueAxis::rangeChanged, this, &TFChart::labelValues);
+    connect(m_axisY, &QValueAxis::tickCountChanged, this, &TFChart::labelValues);
     m_view = new QChartView(m_chart);
     m_view->setRenderHint(QPainter::Antialiasing);
     m_view->setMinimumSize(640, 420);
@@ -44,18 +64,55 @@ TFChart::TFChart(QWidget* parent) : QDialog(parent)
         buttons->addWidget(b);
         m_buttons << b;
     };
-    add(QStringLiteral("&Close"), &TFChart::close);
+    add(QStringLiteral("&Zavri"), &TFChart::close);
     add(QStringLiteral("^"), &TFChart::zoomIn);
     add(QStringLiteral("v"), &TFChart::zoomOut);
     add(QStringLiteral(">"), &TFChart::scrollRight);
     add(QStringLiteral("<"), &TFChart::scrollLeft);
     add(QStringLiteral("="), &TFChart::resetView);
-    add(QStringLiteral("&Print"), &TFChart::printChart);
+    add(QStringLiteral("&Tlač"), &TFChart::printChart);
     buttons->addStretch();
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(scroll, 1);
     layout->addLayout(buttons);
     fitAxes();
+
+    // Most of the main window, unless the user gave the window another size before.
+    if (const QWidget* main = parent ? parent->window() : nullptr; main && main->width() > 200)
+        resize(main->size() * 0.85);
+    else
+        resize(1000, 650);
+    if (!m_formsKey.isEmpty())
+        FormPlacement(m_formsKey, kPlacement).restore(this);
+}
+
+void TFChart::done(int result)
+{
+    if (!m_formsKey.isEmpty())
+        FormPlacement(m_formsKey, kPlacement).save(this);
+    QDialog::done(result);
+}
+
+QStringList TFChart::valueLabels() const
+{
+    return m_valueLabels->categoriesLabels();
+}
+
+// Labels the ticks of the value axis with whole numbers in the locale's format ("12 500").
+void TFChart::labelValues()
+{
+    for (const QString& label : m_valueLabels->categoriesLabels())
+        m_valueLabels->remove(label);
+    m_valueLabels->setRange(m_axisY->min(), m_axisY->max());
+    const int ticks = std::max(2, m_axisY->tickCount());
+    const double step = (m_axisY->max() - m_axisY->min()) / (ticks - 1);
+    const int decimals = step >= 1 || step <= 0 ? 0 : int(std::ceil(-std::log10(step)));
+    for (int i = 0; i < ticks; ++i) {
+        double value = m_axisY->min() + i * step;
+        if (std::abs(value) < std::abs(step) * 1e-9)
+            value = 0; // never "-0"
+        m_valueLabels->append(DisplayFormat::locale().toString(value, 'f', decimals), value);
+    }
 }
 
 TFChart::~TFChart() = default;
@@ -85,7 +142,7 @@ QLineSeries* TFChart::AddSeries(const QString& name, DataSet& data, const QStrin
     series->attachAxis(m_axisY);
 
     // One value per month or week; a row outside 1..maximum has no place on the axis.
-    const int maximum = m_monthMode ? 12 : 52;
+    const int maximum = pointCount();
     QList<double> values(maximum, 0.0);
     data.disableControls();
     const int row = data.recNo();

@@ -235,7 +235,7 @@ void TFSObraty::showChart()
     const TFSelectType::Choice choice = select.ask();
     if (!choice.accepted)
         return;
-    TFChart chart(this);
+    TFChart chart(this, m_app.getFormsKey());
     chart.SetMonthMode(true);
     chart.SetTitle(QStringLiteral("Mesačné obraty"), m_app.year());
     const QString x = QStringLiteral("MESIAC");
@@ -244,7 +244,7 @@ void TFSObraty::showChart()
     if (choice.profit)
         chart.AddSeries(QStringLiteral("Zisk"), m_data->months(), x, QStringLiteral("SZISK"), QColor(0, 128, 0));
     if (choice.weight)
-        chart.AddSeries(QStringLiteral("Hmotnost"), m_data->months(), x, QStringLiteral("SHMOTNOST"),
+        chart.AddSeries(QStringLiteral("Hmotnosť"), m_data->months(), x, QStringLiteral("SHMOTNOST"),
                         QColor(0, 0, 255));
     chart.exec();
 }

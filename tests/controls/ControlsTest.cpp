@@ -79,7 +79,8 @@ TEST_F(Controls, ModelShowsTableRowsAndWritesEdits)
     t.setIndexFieldNames(QStringLiteral("DRUH;KOD"));
     t.open();
     DataSetModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    // A fault of the model aborts the test program, so that it cannot pass unnoticed.
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setDataSet(&t);
     model.setColumns(cislaColumns());
     ASSERT_EQ(model.rowCount(), 6);

@@ -54,7 +54,9 @@ TEST_F(TransferDialog, OkWritesTheTicksInTheirOrderAndSwitchesTheStore)
     TDMY transfer(*app);
     TfrmImpStockDlg dialog(*app, data, transfer);
     EXPECT_EQ(dialog.windowTitle(), s("Prenos údajov zo skladu"));
-    EXPECT_EQ(dialog.storeCombo()->currentText(), s("  12"));
+    // The closed drop-down shows the store's code and name on one line.
+    const QString shown = dialog.storeCombo()->currentText();
+    EXPECT_TRUE(shown.startsWith(s("12  ")) && shown.size() > 4) << shown.toStdString();
     EXPECT_EQ(dialog.tickedRows(), QList<int>{rowOf(data, "V")});
     EXPECT_EQ(dialog.moveGrid()->currentIndex().row(), rowOf(data, "V"));
 
@@ -62,7 +64,7 @@ TEST_F(TransferDialog, OkWritesTheTicksInTheirOrderAndSwitchesTheStore)
     dialog.setTicked(rowOf(data, "VR"), true);
     dialog.setTicked(rowOf(data, "V"), false);
     dialog.setTicked(rowOf(data, "V"), true);
-    dialog.storeCombo()->setCurrentIndex(dialog.storeCombo()->findText(s("SUVE")));
+    dialog.storeCombo()->setCurrentIndex(dialog.storeCombo()->findText(s("SUVE"), Qt::MatchStartsWith));
     dialog.okButton()->click();
 
     EXPECT_EQ(dialog.result(), QDialog::Accepted);

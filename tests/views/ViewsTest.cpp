@@ -452,6 +452,20 @@ TEST_F(Turnover, ChartChoiceAndPoints)
     EXPECT_EQ(prompter.shown()[0].text,
               QStringLiteral("Zisk 5 - 1") + DisplayFormat::locale().groupSeparator() + QStringLiteral("234,50"));
 
+    // One label per month on its point; values in the locale's format, whole, with thousands.
+    EXPECT_EQ(chart.axisX()->tickType(), QValueAxis::TicksDynamic);
+    EXPECT_EQ(chart.axisX()->tickAnchor(), 1);
+    EXPECT_EQ(chart.axisX()->tickInterval(), 1);
+    const QStringList labels = chart.valueLabels();
+    ASSERT_FALSE(labels.isEmpty());
+    EXPECT_EQ(labels.first(), QStringLiteral("0"));
+    const QString thousands = DisplayFormat::locale().toString(1200.0, 'f', 0);
+    EXPECT_TRUE(labels.contains(thousands)) << labels.join(QLatin1Char('|')).toStdString();
+    for (const QString& label : labels)
+        EXPECT_FALSE(label.contains(QLatin1Char('.'))) << label.toStdString();
+    EXPECT_NE(chart.button(QStringLiteral("&Zavri")), nullptr);
+    EXPECT_NE(chart.button(QStringLiteral("&Tlač")), nullptr);
+
     // Week mode and an empty data set: 52 zero points.
     Query empty(stock(), QStringLiteral("select WEEK, OBRAT from WklSumar.db"));
     empty.open();
@@ -459,6 +473,11 @@ TEST_F(Turnover, ChartChoiceAndPoints)
     QLineSeries* s = weeks.AddSeries(QStringLiteral("Obraty"), empty, QStringLiteral("WEEK"), QStringLiteral("OBRAT"), Qt::red);
     EXPECT_EQ(s->count(), 52);
     EXPECT_EQ(s->at(51), QPointF(52, 0));
+    TFChart longYear;
+    longYear.SetWeekCount(53);
+    EXPECT_EQ(longYear.AddSeries(QStringLiteral("Obraty"), empty, QStringLiteral("WEEK"), QStringLiteral("OBRAT"), Qt::red)
+                  ->count(),
+              53);
 
     // Zoom in and out by 5 % of the range; scrolling stops at the data; "=" undoes it all.
     const double min = weeks.axisX()->min(), max = weeks.axisX()->max();

@@ -12,6 +12,7 @@
 #include "engine/EngineError.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QCommandLineParser>
 #include <QLibraryInfo>
 #include <QPixmap>
@@ -50,8 +51,9 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("ZUB"));
     QCoreApplication::setApplicationName(QStringLiteral("Vaxol"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VAXOL_VERSION));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("VAXOL"));
     QLocale::setDefault(DisplayFormat::locale());
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/vaxol.svg")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("vaxol"));
 
     QTranslator qtTexts;
     if (qtTexts.load(QStringLiteral("qtbase_sk"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

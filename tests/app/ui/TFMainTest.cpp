@@ -6,6 +6,7 @@
 #include "app/TFMain.h"
 #include "app/TFOpen.h"
 #include "controls/ReportPrinter.h"
+#include "data/NewDatabase.h"
 #include "data/TDM.h"
 #include "engine/ProgramLocks.h"
 #include "engine/Query.h"
@@ -227,6 +228,28 @@ TEST_F(TFMainTest, ModeItemsAreAlwaysOpposite)
         EXPECT_NE(daily->isChecked(), monthly->isChecked());
         EXPECT_EQ(main->app().detailMode(), daily->isChecked());
     }
+}
+
+TEST_F(TFMainTest, ModeFollowsTheConfigurationOfTheChosenDatabase)
+{
+    const QString other = path(QStringLiteral("db2/"));
+    NewDatabase::create(other);
+    Aliases(aliasFile()).setPath(QStringLiteral("Druha"), other);
+    writeIni(QStringLiteral("[Vaxol]\nYear=2024\nStockID=01\nObchodnik=0\nDetail=NO\n"
+                            "[Druha]\nYear=2024\nStockID=01\nObchodnik=0\nDetail=YES\n"));
+    auto main = makeMain();
+    ASSERT_FALSE(action(*main, "MM_Podrobne")->isChecked());
+
+    onNextDialog<TFOpen>([](TFOpen& dialog) {
+        dialog.databaseCombo()->setCurrentIndex(dialog.databaseCombo()->findText(QStringLiteral("Druha")));
+        dialog.okButton()->click();
+    });
+    action(*main, "MM_VolbaRoka")->trigger();
+
+    ASSERT_EQ(main->app().databaseName(), QStringLiteral("Druha"));
+    EXPECT_TRUE(main->app().detailMode());
+    EXPECT_TRUE(action(*main, "MM_Podrobne")->isChecked());
+    EXPECT_FALSE(action(*main, "MM_Sumarne")->isChecked());
 }
 
 TEST_F(TFMainTest, CancelledStartUpSelectionLeavesTheYearEmpty)
