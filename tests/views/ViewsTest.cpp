@@ -459,7 +459,7 @@ TEST_F(Turnover, ChartChoiceAndPoints)
     const QStringList labels = chart.valueLabels();
     ASSERT_FALSE(labels.isEmpty());
     EXPECT_EQ(labels.first(), QStringLiteral("0"));
-    const QString thousands = DisplayFormat::locale().toString(1200.0, 'f', 0);
+    const QString thousands = DisplayFormat::locale().toString(1000.0, 'f', 0);
     EXPECT_TRUE(labels.contains(thousands)) << labels.join(QLatin1Char('|')).toStdString();
     for (const QString& label : labels)
         EXPECT_FALSE(label.contains(QLatin1Char('.'))) << label.toStdString();

@@ -8,18 +8,18 @@
 #include "controls/DisplayFormat.h"
 #include "controls/QtFileChooser.h"
 #include "controls/QtPrompter.h"
+#include "controls/SlovakQtTexts.h"
 #include "controls/TFReindex.h"
 #include "engine/EngineError.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QCommandLineParser>
-#include <QLibraryInfo>
 #include <QPixmap>
 #include <QScreen>
 #include <QAction>
 #include <QTimer>
-#include <QTranslator>
+#include <algorithm>
 
 namespace {
 
@@ -55,9 +55,8 @@ int main(int argc, char** argv)
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/vaxol.svg")));
     QGuiApplication::setDesktopFileName(QStringLiteral("vaxol"));
 
-    QTranslator qtTexts;
-    if (qtTexts.load(QStringLiteral("qtbase_sk"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTexts);
+    SlovakQtTexts qtTexts;
+    qtTexts.install();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Vaxol: skladový informačný monitor"));
@@ -72,8 +71,12 @@ int main(int argc, char** argv)
     const QCommandLineOption commandOption(QStringLiteral("command"),
                                            QStringLiteral("po štarte vykoná príkaz menu podľa mena (napr. MM_Obraty)"),
                                            QStringLiteral("NAME"));
+    const QCommandLineOption delayOption(QStringLiteral("screenshot-delay"),
+                                         QStringLiteral("koľko milisekúnd po štarte sa snímka uloží (predvolené 2500)"),
+                                         QStringLiteral("MS"), QStringLiteral("2500"));
     parser.addOption(iniOption);
     parser.addOption(screenshotOption);
+    parser.addOption(delayOption);
     parser.addOption(commandOption);
     parser.process(qtApp);
 
@@ -110,7 +113,7 @@ int main(int argc, char** argv)
 
     const QString screenshot = parser.value(screenshotOption);
     if (!screenshot.isEmpty())
-        QTimer::singleShot(2500, window.get(), [&window, screenshot] {
+        QTimer::singleShot(std::max(0, parser.value(delayOption).toInt()), window.get(), [&window, screenshot] {
             saveScreenshot(*window, screenshot);
             QCoreApplication::exit(0);
         });
