@@ -7,7 +7,7 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${
 if(NOT installed EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${installed}")
 endif()
-foreach(file bin/vaxol bin/vaxolctl bin/prevod share/applications/vaxol.desktop
+foreach(file bin/vaxol bin/vaxolctl bin/vaxolupg bin/prevod share/applications/vaxol.desktop
              share/icons/hicolor/scalable/apps/vaxol.svg)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "missing after install: ${file}")

@@ -5,10 +5,12 @@
 #include "app/Prompter.h"
 #include "app/TRukApplication.h"
 #include "controls/QtPrompter.h"
+#include "controls/SlovakQtTexts.h"
 #include "upgrade/TVaxolUpg.h"
 #include "upgrade/TfrmUpgMain.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QCommandLineParser>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -19,6 +21,9 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("ZUB"));
     QCoreApplication::setApplicationName(QStringLiteral("VaxolUpg"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VAXOL_VERSION));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/vaxol.svg")));
+    SlovakQtTexts qtTexts;
+    qtTexts.install();
 
     QTranslator qtTexts;
     if (qtTexts.load(QStringLiteral("qtbase_sk"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
