@@ -12,8 +12,6 @@
 #include <QApplication>
 #include <QIcon>
 #include <QCommandLineParser>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 int main(int argc, char** argv)
 {
@@ -25,9 +23,6 @@ int main(int argc, char** argv)
     SlovakQtTexts qtTexts;
     qtTexts.install();
 
-    QTranslator qtTexts;
-    if (qtTexts.load(QStringLiteral("qtbase_sk"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTexts);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(TVaxolUpg::caption());
