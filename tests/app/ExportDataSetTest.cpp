@@ -152,7 +152,7 @@ TEST_F(ExportDataSetTest, AFailedWorkbookLeavesNothingBehind)
 
 TEST_F(ExportDataSetTest, VaxolctlQueryWritesAWorkbook)
 {
-    const QString vaxolctl = testsupport::builtProgram(QStringLiteral("src/tools/vaxolctl/vaxolctl"));
+    const QString vaxolctl = testsupport::builtProgram(QStringLiteral("vaxolctl"));
     const QString statement = QStringLiteral("select * from t.db order by ID");
     const QString xlsx = path(QStringLiteral("dotaz.xlsx"));
     const auto text =

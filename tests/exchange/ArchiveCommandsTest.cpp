@@ -92,7 +92,7 @@ TEST(ArchiveCommands, VolumeNamingItselfEndsListAndUnpack)
     dir.write("a.002", ArchiveBytes().signature().bytes(block).int32(0).string("NEXT:DISK002").data());
     for (const QStringList& args :
          {QStringList{"list", dir.file("a.dat")}, QStringList{"unpack", dir.file("a.dat"), dir.file("out")}}) {
-        const ProcessResult result = runProcess(builtProgram(QStringLiteral("src/tools/vaxolctl/vaxolctl")),
+        const ProcessResult result = runProcess(builtProgram(QStringLiteral("vaxolctl")),
                                                 QStringList{"archive"} + args, 20000);
         EXPECT_NE(result.exitCode, 0) << args.first().toStdString();
         EXPECT_TRUE(result.err.contains("Cannot read archive")) << result.err.constData();
@@ -112,7 +112,7 @@ TEST(ArchiveCommands, FailedPackLeavesThePreviousArchive)
     // Files may not grow beyond 64 KB: the pack fails while writing.
     const ProcessResult failed =
         runProcess(QStringLiteral("/bin/bash"),
-                   {"-c", "ulimit -f 64; trap '' XFSZ; exec \"$0\" \"$@\"", builtProgram("src/tools/vaxolctl/vaxolctl"),
+                   {"-c", "ulimit -f 64; trap '' XFSZ; exec \"$0\" \"$@\"", builtProgram("vaxolctl"),
                     "archive", "pack", archive, dir.file("in/*")});
     EXPECT_NE(failed.exitCode, 0);
     EXPECT_TRUE(failed.err.contains("Cannot write to archive")) << failed.err.constData();

@@ -55,7 +55,7 @@ protected:
 
     static ProcessResult run(const QStringList& args)
     {
-        return runProcess(builtProgram(s("src/tools/vaxolctl/vaxolctl")), args);
+        return runProcess(builtProgram(s("vaxolctl")), args);
     }
     ProcessResult port(const char* command, const char* name, const QString& file) const
     {

@@ -50,7 +50,10 @@ ProcessResult runPython(const QString& script, const QStringList& args)
 
 QString builtProgram(const QString& name)
 {
-    return QStringLiteral(VAXOL_BINARY_DIR "/bin/") + QFileInfo(name).fileName();
+    // The programs stand in bin/; a path into the sources' folders names one of them by its file.
+    if (!name.contains(QLatin1Char('/')) || name.startsWith(QLatin1String("src/")))
+        return QStringLiteral(VAXOL_BINARY_DIR "/bin/") + QFileInfo(name).fileName();
+    return QStringLiteral(VAXOL_BINARY_DIR "/") + name;
 }
 
 QByteArray readFile(const QString& path)

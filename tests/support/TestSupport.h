@@ -38,8 +38,9 @@ ProcessResult runProcess(const QString& program, const QStringList& args, int ti
 // Runs a script of tests/ with Debian's own python3 (which has python3-dbf and python3-dbfread).
 ProcessResult runPython(const QString& script, const QStringList& args);
 
-// Path of a program built in this tree ("vaxolctl", "prevod", "vaxol", "vaxolupg"): every program
-// is built into the build folder's bin/. A path given instead of a name counts by its file name.
+// Path of a program built in this tree: a program of the system by its name ("vaxolctl",
+// "prevod", "vaxol", "vaxolupg"; every one is built into the build folder's bin/), a test tool by
+// its path in the build folder ("tests/support/vaxol_held_transaction").
 QString builtProgram(const QString& name);
 
 QByteArray readFile(const QString& path);

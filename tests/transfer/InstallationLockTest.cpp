@@ -39,7 +39,7 @@ protected:
         qputenv("XDG_CONFIG_HOME", path(s("registry")).toUtf8()); // the registry of the fixture
     }
 
-    static QString vaxolctlProgram() { return testsupport::builtProgram(s("src/tools/vaxolctl/vaxolctl")); }
+    static QString vaxolctlProgram() { return testsupport::builtProgram(s("vaxolctl")); }
     QStringList withIni(const QStringList& args) const
     {
         return QStringList{args.first(), s("--ini"), iniFile()} + args.mid(1);

@@ -247,7 +247,7 @@ TEST_F(TransferCommandsTest, WarehouseTransferWithoutMovementTypesIsRefused)
     EXPECT_EQ(state(), before);
 
     qputenv("XDG_CONFIG_HOME", path(s("registry")).toUtf8()); // the registry of the fixture
-    const auto r = testsupport::runProcess(testsupport::builtProgram(s("src/tools/vaxolctl/vaxolctl")),
+    const auto r = testsupport::runProcess(testsupport::builtProgram(s("vaxolctl")),
                                            {s("transfer"), s("--ini"), iniFile(), s("--moves"), s("")});
     EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(QString::fromUtf8(r.err).contains(refused)) << r.err.constData();
