@@ -250,7 +250,9 @@ TEST_F(InstallationLockTest, TwoTransfersAndAQueryAtOnceEndAsOneWholeTransfer)
     } else {
         const QStringList line = QString::fromUtf8(query.out).split(QLatin1Char('\n')).value(1).split(QLatin1Char(';'));
         const auto seen = [&](const QStringList& whole) {
-            return line.value(0) == whole[0] && QString::number(line.value(1).toDouble(), 'f', 2) == whole[2];
+            // year() gives every figure with two decimals, the count too.
+            return QString::number(line.value(0).toDouble(), 'f', 2) == whole[0] &&
+                   QString::number(line.value(1).toDouble(), 'f', 2) == whole[2];
         };
         EXPECT_TRUE(seen(smallYear) || seen(bigYear)) << query.out.constData();
     }
