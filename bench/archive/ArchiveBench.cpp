@@ -29,8 +29,8 @@ int generate(const QString& path, qint64 megabytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return 1;
-    const char* goods[] = {"Mlieko polotučné 1l", "Chlieb konzumný", "Maslo 250g", "Jogurt biely",
-                           "Syr eidam 30%", "Šunka výberová", "Káva mletá 250g", "Cukor kryštál 1kg"};
+    const char* goods[] = {"Mlieko polotučné 1l", "Chlieb konzumný", "Maslo 250g",      "Jogurt biely",
+                           "Syr eidam 30%",       "Šunka výberová",  "Káva mletá 250g", "Cukor kryštál 1kg"};
     quint32 state = 12345;
     auto next = [&state] {
         state = state * 1664525u + 1013904223u;
@@ -56,8 +56,8 @@ int generate(const QString& path, qint64 megabytes)
 void report(const char* what, qint64 bytes, qint64 elapsedMs)
 {
     const double seconds = double(elapsedMs) / 1000.0;
-    std::printf("%s: %lld bytes in %.3f s = %.1f MB/s, peak RSS %ld KB\n", what, static_cast<long long>(bytes),
-                seconds, double(bytes) / (1024.0 * 1024.0) / seconds, peakKilobytes());
+    std::printf("%s: %lld bytes in %.3f s = %.1f MB/s, peak RSS %ld KB\n", what, static_cast<long long>(bytes), seconds,
+                double(bytes) / (1024.0 * 1024.0) / seconds, peakKilobytes());
 }
 
 } // namespace
@@ -70,9 +70,8 @@ int main(int argc, char** argv)
         return generate(args[1], args[2].toLongLong());
 
     TBackupFile archive;
-    archive.setOnError([](int code, const QString& text) {
-        std::fprintf(stderr, "error %d: %s\n", code, qPrintable(text));
-    });
+    archive.setOnError(
+        [](int code, const QString& text) { std::fprintf(stderr, "error %d: %s\n", code, qPrintable(text)); });
     QElapsedTimer timer;
     if (args.size() >= 3 && args[0] == QLatin1String("pack")) {
         const QStringList files = args.mid(2);

@@ -13,8 +13,8 @@ inline void fillBenchMovements(const QString& stockPath, int rows, int year)
     const int intcis = out.fieldIndex(QStringLiteral("INTCIS")), goods = out.fieldIndex(QStringLiteral("INTTOVAR")),
               firm = out.fieldIndex(QStringLiteral("INTFIRMA")), date = out.fieldIndex(QStringLiteral("DATUM")),
               quantity = out.fieldIndex(QStringLiteral("MNOZSTVO")), value = out.fieldIndex(QStringLiteral("CENA")),
-              profit = out.fieldIndex(QStringLiteral("PROFIT")), unitPrice = out.fieldIndex(QStringLiteral("Unitprice")),
-              weight = out.fieldIndex(QStringLiteral("VAHA"));
+              profit = out.fieldIndex(QStringLiteral("PROFIT")),
+              unitPrice = out.fieldIndex(QStringLiteral("Unitprice")), weight = out.fieldIndex(QStringLiteral("VAHA"));
     const QDate start(year, 1, 1);
     quint32 seed = 4242;
     for (int i = 1; i <= rows; ++i) {

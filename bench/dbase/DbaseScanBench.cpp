@@ -37,13 +37,9 @@ void generate(const QString& path, qint64 records)
         const qint64 head = (i + 4) / 5;
         batch.append({QStringLiteral("IO%1").arg(i, 10, 10, QLatin1Char('0')),
                       QStringLiteral("HD%1").arg(head, 10, 10, QLatin1Char('0')),
-                      QStringLiteral("KARTA-%1").arg(i * 7919 % 25000),
-                      QStringLiteral("%1").arg(i % 3 + 1, 4),
-                      start.addDays(i % 366),
-                      double(i % 1000) / 8.0,
-                      double(i * 37 % 100000) / 100.0,
-                      QStringLiteral("UN%1").arg(i % 40000),
-                      double(i * 31 % 100000) / 100.0,
+                      QStringLiteral("KARTA-%1").arg(i * 7919 % 25000), QStringLiteral("%1").arg(i % 3 + 1, 4),
+                      start.addDays(i % 366), double(i % 1000) / 8.0, double(i * 37 % 100000) / 100.0,
+                      QStringLiteral("UN%1").arg(i % 40000), double(i * 31 % 100000) / 100.0,
                       i % 4 == 0 ? QStringLiteral("I") : QStringLiteral("O")});
         if (batch.size() == 10000 || i == records) {
             table.appendRows(batch);
@@ -60,8 +56,7 @@ double peakMegabytes()
 }
 
 // Best of rounds, in seconds.
-template <typename Run>
-double best(int rounds, Run run)
+template <typename Run> double best(int rounds, Run run)
 {
     double seconds = 1e99;
     for (int r = 0; r < rounds; ++r) {
@@ -94,8 +89,8 @@ int main(int argc, char** argv)
             QElapsedTimer timer;
             timer.start();
             generate(path, records);
-            std::printf("generated %lld records (%.1f MB) in %.2f s\n", records,
-                        QFileInfo(path).size() / 1e6, timer.nsecsElapsed() / 1e9);
+            std::printf("generated %lld records (%.1f MB) in %.2f s\n", records, QFileInfo(path).size() / 1e6,
+                        timer.nsecsElapsed() / 1e9);
         }
 
         qint64 seen = 0;

@@ -6,10 +6,10 @@
 //   engine_bench --generate DIR [--rows N]   only write DIR/Pohyby.db (used for demo data)
 
 #include "data/Catalogue.h"
+#include "engine/FieldValues.h"
 #include "engine/Query.h"
 #include "engine/Table.h"
 #include "engine/TableAppender.h"
-#include "engine/FieldValues.h"
 #include "engine/TableFile.h"
 
 #include <QCoreApplication>
@@ -161,10 +161,11 @@ double appendThroughSqlite(const QString& dir, int rows)
                  "DROP INDEX \"INTFIRMA\"; DROP INDEX \"DATUM\"",
                  nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO POHYBY (INTCIS, INTTOVAR, INTFIRMA, DATUM, MNOZSTVO, Unitprice, CENA, PROFIT, VAHA) "
-                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
-                       -1, &st, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "INSERT INTO POHYBY (INTCIS, INTTOVAR, INTFIRMA, DATUM, MNOZSTVO, Unitprice, CENA, PROFIT, VAHA) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+        -1, &st, nullptr);
     MovementSource m;
     for (int i = 1; i <= rows; ++i) {
         m.next(i);
@@ -193,8 +194,7 @@ double appendThroughSqlite(const QString& dir, int rows)
     return seconds;
 }
 
-template <typename Append>
-double measureAppend(const char* how, const QString& dir, int rows, Append append)
+template <typename Append> double measureAppend(const char* how, const QString& dir, int rows, Append append)
 {
     const double cpuBefore = cpuSeconds();
     const double seconds = append(dir, rows);
@@ -230,9 +230,11 @@ int main(int argc, char** argv)
         dir = temp.path();
 
     const double table = measureAppend("through the table data set in one batch", dir, rows, appendThroughTable);
-    const double appender = measureAppend("through the bulk appender in one operation", dir, rows, appendThroughAppender);
+    const double appender =
+        measureAppend("through the bulk appender in one operation", dir, rows, appendThroughAppender);
     const double plain = measureAppend("with the plain SQLite C interface", dir, rows, appendThroughSqlite);
-    std::printf("speed against plain SQLite: table data set %.2f, bulk appender %.2f\n", plain / table, plain / appender);
+    std::printf("speed against plain SQLite: table data set %.2f, bulk appender %.2f\n", plain / table,
+                plain / appender);
 
     QElapsedTimer timer;
     timer.start();

@@ -52,10 +52,11 @@ QString shellScript(const QString& dir, int year)
                  .arg(from.toString(Qt::ISODate), from.addMonths(1).toString(Qt::ISODate));
     }
     for (int m = 1; m <= 12; ++m)
-        s += QStringLiteral("INSERT INTO st.SumTovar (INTTOVAR,MESIAC,MNOZSTVO,OBRAT,ZISK,HMOTNOST) SELECT INTTOVAR,%1,"
-                            "sum(MNOZSTVO),sum(OBRAT),sum(ZISK),sum(HMOTNOST) FROM s.Sumar WHERE MESIAC=%1 GROUP BY INTTOVAR;\n"
-                            "INSERT INTO sz.SumZakaz (INTFIRMA,MESIAC,OBRAT,ZISK,HMOTNOST) SELECT INTFIRMA,%1,"
-                            "sum(OBRAT),sum(ZISK),sum(HMOTNOST) FROM s.Sumar WHERE MESIAC=%1 GROUP BY INTFIRMA;\n")
+        s += QStringLiteral(
+                 "INSERT INTO st.SumTovar (INTTOVAR,MESIAC,MNOZSTVO,OBRAT,ZISK,HMOTNOST) SELECT INTTOVAR,%1,"
+                 "sum(MNOZSTVO),sum(OBRAT),sum(ZISK),sum(HMOTNOST) FROM s.Sumar WHERE MESIAC=%1 GROUP BY INTTOVAR;\n"
+                 "INSERT INTO sz.SumZakaz (INTFIRMA,MESIAC,OBRAT,ZISK,HMOTNOST) SELECT INTFIRMA,%1,"
+                 "sum(OBRAT),sum(ZISK),sum(HMOTNOST) FROM s.Sumar WHERE MESIAC=%1 GROUP BY INTFIRMA;\n")
                  .arg(m);
     const int weeks = TDBA::isoWeeksInYear(year);
     for (int w = 1; w <= weeks; ++w) {
@@ -67,10 +68,11 @@ QString shellScript(const QString& dir, int year)
                  .arg(from.toString(Qt::ISODate), from.addDays(7).toString(Qt::ISODate));
     }
     for (int w = 1; w <= weeks; ++w)
-        s += QStringLiteral("INSERT INTO wt.WklTovar (INTTOVAR,WEEK,MNOZSTVO,OBRAT,ZISK,HMOTNOST) SELECT INTTOVAR,%1,"
-                            "sum(MNOZSTVO),sum(OBRAT),sum(ZISK),sum(HMOTNOST) FROM w.WklSumar WHERE WEEK=%1 GROUP BY INTTOVAR;\n"
-                            "INSERT INTO wz.WklZakaz (INTFIRMA,WEEK,OBRAT,ZISK,HMOTNOST) SELECT INTFIRMA,%1,"
-                            "sum(OBRAT),sum(ZISK),sum(HMOTNOST) FROM w.WklSumar WHERE WEEK=%1 GROUP BY INTFIRMA;\n")
+        s += QStringLiteral(
+                 "INSERT INTO wt.WklTovar (INTTOVAR,WEEK,MNOZSTVO,OBRAT,ZISK,HMOTNOST) SELECT INTTOVAR,%1,"
+                 "sum(MNOZSTVO),sum(OBRAT),sum(ZISK),sum(HMOTNOST) FROM w.WklSumar WHERE WEEK=%1 GROUP BY INTTOVAR;\n"
+                 "INSERT INTO wz.WklZakaz (INTFIRMA,WEEK,OBRAT,ZISK,HMOTNOST) SELECT INTFIRMA,%1,"
+                 "sum(OBRAT),sum(ZISK),sum(HMOTNOST) FROM w.WklSumar WHERE WEEK=%1 GROUP BY INTFIRMA;\n")
                  .arg(w);
     s += QStringLiteral("COMMIT;\n");
     return s;
@@ -134,7 +136,8 @@ int main(int argc, char** argv)
     // The shell works on a copy taken before the run, so both start from empty summaries.
     const QString shellDir = temp.filePath(QStringLiteral("shell"));
     QDir().mkpath(shellDir);
-    for (const char* f : {"Pohyby.db", "Sumar.db", "SumTovar.db", "SumZakaz.db", "WklSumar.db", "WklTovar.db", "WklZakaz.db"})
+    for (const char* f :
+         {"Pohyby.db", "Sumar.db", "SumTovar.db", "SumZakaz.db", "WklSumar.db", "WklTovar.db", "WklZakaz.db"})
         QFile::copy(QDir(app.getStockPath()).filePath(QLatin1String(f)), QDir(shellDir).filePath(QLatin1String(f)));
 
     timer.restart();

@@ -6,10 +6,10 @@
 //
 // Without --warehouse a demo warehouse of N issue lines (default 1,000,000) is generated into a
 // temporary folder first (its time is printed too).
+#include "data/TransferTemplates.h"
 #include "engine/SqliteDb.h"
 #include "tools/demo/DemoWarehouse.h"
 #include "transfer/TransferTableWriter.h"
-#include "data/TransferTemplates.h"
 #include "transfer/WarehouseConnection.h"
 #include "transfer/WarehouseQuery.h"
 #include "transfer/WarehouseStatements.h"

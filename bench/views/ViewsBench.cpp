@@ -89,7 +89,8 @@ double cpuMs()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 // A new installation in `dir` (database "Vaxol", year 2024, store 1) with `rows` movements and
@@ -166,7 +167,8 @@ int main(int argc, char** argv)
         Query count(app.getStockPath(), QStringLiteral("select count(*) from Sumar.db"));
         count.open();
         std::printf("SUMAR: %lld rows, %s\n", count.field(0).asInteger(),
-                    indexed ? "with an index led by MESIAC" : "without an index led by MESIAC (summaries built before it)");
+                    indexed ? "with an index led by MESIAC"
+                            : "without an index led by MESIAC (summaries built before it)");
     }
 
     QElapsedTimer timer;
@@ -202,8 +204,8 @@ int main(int argc, char** argv)
             MonthlyTurnoverReport customers(MonthlyTurnoverData::Customers, window->data(), app);
             customers.writePdf(QDir(pdfDir).filePath(QStringLiteral("customers-march.pdf")));
             std::printf("yearly report (%d pages) and March customers report (%d pages, %d rows): %.0f ms\n",
-                        yearly.report().pageCount(), customers.report().pageCount(),
-                        customers.report().totals().rows(), ms(timer));
+                        yearly.report().pageCount(), customers.report().pageCount(), customers.report().totals().rows(),
+                        ms(timer));
         }
         delete window;
     }

@@ -16,4 +16,7 @@ BusyCursor::~BusyCursor()
         g_hook(false);
 }
 
-void BusyCursor::setHook(Hook hook) { g_hook = hook; }
+void BusyCursor::setHook(Hook hook)
+{
+    g_hook = hook;
+}

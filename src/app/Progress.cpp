@@ -43,4 +43,7 @@ Progress& Progress::current()
     return g_current ? *g_current : silent;
 }
 
-void Progress::setCurrent(Progress* progress) { g_current = progress; }
+void Progress::setCurrent(Progress* progress)
+{
+    g_current = progress;
+}

@@ -11,8 +11,16 @@ public:
     virtual ~Progress() = default;
 
     virtual void start(const QString& caption, const QString& text, int position, int maximum);
-    virtual void setCaption(const QString& caption) { m_caption = caption; changed(); }
-    virtual void setText(const QString& text) { m_text = text; changed(); }
+    virtual void setCaption(const QString& caption)
+    {
+        m_caption = caption;
+        changed();
+    }
+    virtual void setText(const QString& text)
+    {
+        m_text = text;
+        changed();
+    }
     virtual void setPosition(int position);
     virtual void setMaximum(int maximum);
     virtual void step() { setPosition(m_position + 1); }

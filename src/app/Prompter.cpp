@@ -14,9 +14,15 @@ Prompter::Button firstOf(int buttons)
 }
 } // namespace
 
-void Prompter::message(const QString& text, const QString& caption, Icon icon) { ask(caption, text, icon, Ok); }
+void Prompter::message(const QString& text, const QString& caption, Icon icon)
+{
+    ask(caption, text, icon, Ok);
+}
 
-void Prompter::error(const QString& text, const QString& caption) { ask(caption, text, Icon::Error, Ok); }
+void Prompter::error(const QString& text, const QString& caption)
+{
+    ask(caption, text, Icon::Error, Ok);
+}
 
 bool Prompter::confirm(const QString& text, const QString& caption)
 {
@@ -29,7 +35,10 @@ Prompter& Prompter::current()
     return g_current ? *g_current : console;
 }
 
-void Prompter::setCurrent(Prompter* prompter) { g_current = prompter; }
+void Prompter::setCurrent(Prompter* prompter)
+{
+    g_current = prompter;
+}
 
 Prompter::Button ScriptedPrompter::ask(const QString& caption, const QString& text, Icon icon, int buttons)
 {

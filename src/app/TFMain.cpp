@@ -342,17 +342,17 @@ void TFMain::buildToolBars()
     };
 
     QToolBar* codeLists = section(QStringLiteral("TB_Ciselniky"), QStringLiteral("Číselníky"));
-    viewButton(Window::CodeLists,
-               button(codeLists, QStringLiteral("SB_Ciselniky"), QStringLiteral("Číselníky"),
-                      QStringLiteral("Číselníky|Evidencia služieb a ich kódov"), "codelists", QStyle::SP_FileDialogListView));
+    viewButton(Window::CodeLists, button(codeLists, QStringLiteral("SB_Ciselniky"), QStringLiteral("Číselníky"),
+                                         QStringLiteral("Číselníky|Evidencia služieb a ich kódov"), "codelists",
+                                         QStyle::SP_FileDialogListView));
 
     QToolBar* system = section(QStringLiteral("TB_System"), QStringLiteral("Systém"));
     connect(button(system, QStringLiteral("SB_Koniec"), QStringLiteral("Koniec"),
                    QStringLiteral("Koniec|Ukončenie práce s programom"), "exit", QStyle::SP_DialogCloseButton),
             &QAction::triggered, this, &QWidget::close);
     connect(button(system, QStringLiteral("SB_Info"), QStringLiteral("Info..."),
-                   QStringLiteral("O aplikácii ...|O programe Sledovanie evidencie a plnenia objednávok"),
-                   "about", QStyle::SP_MessageBoxInformation),
+                   QStringLiteral("O aplikácii ...|O programe Sledovanie evidencie a plnenia objednávok"), "about",
+                   QStyle::SP_MessageBoxInformation),
             &QAction::triggered, this, &TFMain::about);
 
     QToolBar* files = section(QStringLiteral("TB_Subory"), QStringLiteral("Súbory"));
@@ -369,8 +369,9 @@ void TFMain::buildToolBars()
                                      QStringLiteral("Zásoby|"), "stock", QStyle::SP_DirIcon));
     viewButton(Window::Customers, button(files, QStringLiteral("SB_Zakaznici"), QStringLiteral("Zákazníci"),
                                          QStringLiteral("Evidencia zákazníkov"), "customers", QStyle::SP_DirHomeIcon));
-    viewButton(Window::Planning, button(files, QStringLiteral("SB_Planovanie"), QStringLiteral("Plánovanie"),
-                                        QStringLiteral("Plánovanie predaja"), "planning", QStyle::SP_FileDialogInfoView));
+    viewButton(Window::Planning,
+               button(files, QStringLiteral("SB_Planovanie"), QStringLiteral("Plánovanie"),
+                      QStringLiteral("Plánovanie predaja"), "planning", QStyle::SP_FileDialogInfoView));
 }
 
 // A stocks-only installation offers only the stock functions; a salesman's installation has no

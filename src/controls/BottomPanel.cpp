@@ -23,7 +23,10 @@ BottomPanel::BottomPanel(QWidget* parent) : QWidget(parent)
     fitCloseButton();
 }
 
-void BottomPanel::setDataSet(DataSet* dataSet) { m_navigator->setDataSet(dataSet); }
+void BottomPanel::setDataSet(DataSet* dataSet)
+{
+    m_navigator->setDataSet(dataSet);
+}
 
 void BottomPanel::resizeEvent(QResizeEvent* event)
 {

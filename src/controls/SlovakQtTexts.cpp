@@ -38,13 +38,8 @@ constexpr Text kButtons[] = {
 
 // The kinds of the file dialog's entries (context QAbstractFileIconProvider).
 constexpr Text kFileKinds[] = {
-    {"Folder", "Priečinok"},
-    {"File", "Súbor"},
-    {"Drive", "Jednotka"},
-    {"File Folder", "Priečinok"},
-    {"Alias", "Odkaz"},
-    {"Shortcut", "Odkaz"},
-    {"Unknown", "Neznámy"},
+    {"Folder", "Priečinok"}, {"File", "Súbor"},     {"Drive", "Jednotka"},  {"File Folder", "Priečinok"},
+    {"Alias", "Odkaz"},      {"Shortcut", "Odkaz"}, {"Unknown", "Neznámy"},
 };
 
 template <std::size_t N> QString lookUp(const Text (&texts)[N], const char* sourceText)
@@ -65,8 +60,7 @@ void SlovakQtTexts::install()
     QCoreApplication::installTranslator(this);
 }
 
-QString SlovakQtTexts::translate(const char* context, const char* sourceText, const char* disambiguation,
-                                 int n) const
+QString SlovakQtTexts::translate(const char* context, const char* sourceText, const char* disambiguation, int n) const
 {
     if (!context || !sourceText)
         return {};

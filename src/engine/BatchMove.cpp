@@ -4,9 +4,9 @@
 #include "EngineError.h"
 #include "FieldValues.h"
 #include "SqliteDb.h"
+#include "TableAppender.h"
 #include "TableDef.h"
 #include "TableFile.h"
-#include "TableAppender.h"
 #include "TableLocks.h"
 #include "dbase/DbfFile.h"
 
@@ -80,7 +80,8 @@ int BatchMove::copy(DataSet& source, const QString& destinationPath, const Recor
     QFile::remove(destinationPath);
     if (!QFile::rename(temp, destinationPath)) {
         QFile::remove(temp);
-        throw EngineError(QStringLiteral("Tabuľku %1 nemožno vytvoriť.").arg(QDir::toNativeSeparators(destinationPath)));
+        throw EngineError(
+            QStringLiteral("Tabuľku %1 nemožno vytvoriť.").arg(QDir::toNativeSeparators(destinationPath)));
     }
     return written;
 }

@@ -7,11 +7,20 @@
 
 // --- Field ------------------------------------------------------------------------------------
 
-const FieldDef& Field::def() const { return m_dataSet->fieldDef(m_index); }
+const FieldDef& Field::def() const
+{
+    return m_dataSet->fieldDef(m_index);
+}
 
-QVariant Field::value() const { return m_dataSet->fieldValue(m_index); }
+QVariant Field::value() const
+{
+    return m_dataSet->fieldValue(m_index);
+}
 
-bool Field::isNull() const { return value().isNull(); }
+bool Field::isNull() const
+{
+    return value().isNull();
+}
 
 qint64 Field::asInteger() const
 {
@@ -70,9 +79,15 @@ QDate Field::asDate() const
     return QDate::fromString(v.toString().left(10), Qt::ISODate);
 }
 
-bool Field::asBoolean() const { return value().toBool(); }
+bool Field::asBoolean() const
+{
+    return value().toBool();
+}
 
-void Field::setValue(const QVariant& value) { m_dataSet->setFieldValue(m_index, value); }
+void Field::setValue(const QVariant& value)
+{
+    m_dataSet->setFieldValue(m_index, value);
+}
 
 // --- DataSet ----------------------------------------------------------------------------------
 
@@ -262,7 +277,8 @@ void DataSet::computeExtraFields(QVector<QVariant>& buffer)
             keys << (ki >= 0 ? buffer[ki] : QVariant());
             anyNull = anyNull || keys.last().isNull();
         }
-        buffer[i] = (anyNull || !slot.source) ? QVariant() : slot.source->lookup(slot.sourceKeyFields, keys, slot.resultField);
+        buffer[i] =
+            (anyNull || !slot.source) ? QVariant() : slot.source->lookup(slot.sourceKeyFields, keys, slot.resultField);
     }
     if (m_onCalcFields)
         withBuffer(buffer, State::CalcFields, [this] { m_onCalcFields(*this); });
@@ -654,8 +670,11 @@ bool DataSet::matches(const QVector<QVariant>& row, const QList<int>& fields, co
             if ((options & PartialKey) ? !h.startsWith(w, cs) : h.compare(w, cs) != 0)
                 return false;
         } else if (type == FieldType::Date) {
-            const QDate h = have.typeId() == QMetaType::QDate ? have.toDate() : QDate::fromString(have.toString(), Qt::ISODate);
-            const QDate w = want.typeId() == QMetaType::QDate ? want.toDate() : QDate::fromString(want.toString().left(10), Qt::ISODate);
+            const QDate h =
+                have.typeId() == QMetaType::QDate ? have.toDate() : QDate::fromString(have.toString(), Qt::ISODate);
+            const QDate w = want.typeId() == QMetaType::QDate
+                                ? want.toDate()
+                                : QDate::fromString(want.toString().left(10), Qt::ISODate);
             if (h != w)
                 return false;
         } else {

@@ -202,7 +202,7 @@ protected:
     virtual void readRows() {}
     virtual void doClose() = 0;
     virtual bool fetchRow(int row, QVector<QVariant>& values) = 0; // false beyond the last row
-    virtual int fetchCount() = 0;                                   // the number of rows
+    virtual int fetchCount() = 0;                                  // the number of rows
     // Writing, for data sets that can modify their rows. Values are in data-field order and have
     // been checked by the field types. Insert returns the new row's position.
     virtual int writeInsert(int beforeRow, const QVector<QVariant>& values);

@@ -7,8 +7,8 @@ void DeferredIndexes::begin(SqliteDb& db, const QString& quotedTable)
     m_indexes.clear();
     if (!db.scalar(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(quotedTable)).isNull())
         return;
-    SqlStatement list = db.prepare(
-        QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='index' AND sql IS NOT NULL AND name <> 'primar'"));
+    SqlStatement list = db.prepare(QStringLiteral(
+        "SELECT name, sql FROM sqlite_master WHERE type='index' AND sql IS NOT NULL AND name <> 'primar'"));
     while (list.step())
         m_indexes.append({list.text(0), list.text(1)});
     for (const auto& index : std::as_const(m_indexes))

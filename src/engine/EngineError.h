@@ -8,10 +8,7 @@
 class EngineError : public std::runtime_error
 {
 public:
-    explicit EngineError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
+    explicit EngineError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
 
     const QString& message() const { return m_message; }
 

@@ -110,8 +110,8 @@ QVariant check(const FieldDef& field, const QVariant& value, const QString& tabl
         return QVariant(d);
     }
     case FieldType::DateTime: {
-        QDateTime dt = typeId == QMetaType::QDateTime ? value.toDateTime()
-                                                      : QDateTime::fromString(value.toString(), Qt::ISODate);
+        QDateTime dt =
+            typeId == QMetaType::QDateTime ? value.toDateTime() : QDateTime::fromString(value.toString(), Qt::ISODate);
         if (!dt.isValid() && typeId == QMetaType::QDate)
             dt = value.toDate().startOfDay();
         if (!dt.isValid())
@@ -146,9 +146,15 @@ QString isoDate(const QDate& date)
     date.getDate(&y, &m, &d);
     if (y < 0 || y > 9999)
         return date.toString(Qt::ISODate);
-    const char text[10] = {char('0' + y / 1000),     char('0' + y / 100 % 10), char('0' + y / 10 % 10),
-                           char('0' + y % 10),       '-',                      char('0' + m / 10),
-                           char('0' + m % 10),       '-',                      char('0' + d / 10),
+    const char text[10] = {char('0' + y / 1000),
+                           char('0' + y / 100 % 10),
+                           char('0' + y / 10 % 10),
+                           char('0' + y % 10),
+                           '-',
+                           char('0' + m / 10),
+                           char('0' + m % 10),
+                           '-',
+                           char('0' + d / 10),
                            char('0' + d % 10)};
     return QString::fromLatin1(text, 10);
 }
@@ -242,7 +248,8 @@ FieldDef fromDeclaredType(const QString& name, const QString& declared)
     const int decimals = m.hasMatch() && !m.captured(2).isEmpty() ? m.captured(2).toInt() : 0;
     if (d.contains(QLatin1String("MEMO")))
         f = {name, FieldType::Memo, size, 0};
-    else if (d.startsWith(QLatin1String("CHAR")) || d.contains(QLatin1String("VARCHAR")) || d.startsWith(QLatin1String("TEXT")))
+    else if (d.startsWith(QLatin1String("CHAR")) || d.contains(QLatin1String("VARCHAR")) ||
+             d.startsWith(QLatin1String("TEXT")))
         f = {name, FieldType::Text, size, 0};
     else if (d == QLatin1String("SHORT") || d == QLatin1String("SMALLINT"))
         f = {name, FieldType::Short, 0, 0};
@@ -268,7 +275,8 @@ FieldDef fromSqlType(const QString& name, const QString& type, int size, int dec
     const QString t = type.trimmed().toUpper();
     if (t.contains(QLatin1String("CHAR")))
         return {name, FieldType::Text, size, 0};
-    if (t.contains(QLatin1String("NUMERIC")) || t.contains(QLatin1String("DECIMAL")) || t.contains(QLatin1String("FLOAT")))
+    if (t.contains(QLatin1String("NUMERIC")) || t.contains(QLatin1String("DECIMAL")) ||
+        t.contains(QLatin1String("FLOAT")))
         return {name, FieldType::Float, size, decimals};
     if (t.contains(QLatin1String("MONEY")))
         return {name, FieldType::Money, 0, 0};
@@ -290,15 +298,24 @@ FieldDef fromSqlType(const QString& name, const QString& type, int size, int dec
 QString typeName(FieldType type)
 {
     switch (type) {
-    case FieldType::Integer: return QStringLiteral("integer");
-    case FieldType::Short: return QStringLiteral("short");
-    case FieldType::Float: return QStringLiteral("float");
-    case FieldType::Money: return QStringLiteral("money");
-    case FieldType::Date: return QStringLiteral("date");
-    case FieldType::Text: return QStringLiteral("text");
-    case FieldType::Memo: return QStringLiteral("memo");
-    case FieldType::Boolean: return QStringLiteral("boolean");
-    case FieldType::DateTime: return QStringLiteral("timestamp");
+    case FieldType::Integer:
+        return QStringLiteral("integer");
+    case FieldType::Short:
+        return QStringLiteral("short");
+    case FieldType::Float:
+        return QStringLiteral("float");
+    case FieldType::Money:
+        return QStringLiteral("money");
+    case FieldType::Date:
+        return QStringLiteral("date");
+    case FieldType::Text:
+        return QStringLiteral("text");
+    case FieldType::Memo:
+        return QStringLiteral("memo");
+    case FieldType::Boolean:
+        return QStringLiteral("boolean");
+    case FieldType::DateTime:
+        return QStringLiteral("timestamp");
     }
     return {};
 }

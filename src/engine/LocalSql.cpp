@@ -18,21 +18,23 @@ namespace {
 const QSet<QString>& clauseKeywords()
 {
     static const QSet<QString> words{
-        QStringLiteral("WHERE"), QStringLiteral("GROUP"),   QStringLiteral("ORDER"),     QStringLiteral("HAVING"),
-        QStringLiteral("INNER"), QStringLiteral("LEFT"),    QStringLiteral("RIGHT"),     QStringLiteral("FULL"),
-        QStringLiteral("OUTER"), QStringLiteral("CROSS"),   QStringLiteral("JOIN"),      QStringLiteral("ON"),
-        QStringLiteral("UNION"), QStringLiteral("EXCEPT"),  QStringLiteral("INTERSECT"), QStringLiteral("LIMIT"),
-        QStringLiteral("SET"),   QStringLiteral("VALUES"),  QStringLiteral("SELECT"),    QStringLiteral("NATURAL"),
-        QStringLiteral("USING"), QStringLiteral("WINDOW"),  QStringLiteral("FROM"),      QStringLiteral("INTO")};
+        QStringLiteral("WHERE"), QStringLiteral("GROUP"),  QStringLiteral("ORDER"),     QStringLiteral("HAVING"),
+        QStringLiteral("INNER"), QStringLiteral("LEFT"),   QStringLiteral("RIGHT"),     QStringLiteral("FULL"),
+        QStringLiteral("OUTER"), QStringLiteral("CROSS"),  QStringLiteral("JOIN"),      QStringLiteral("ON"),
+        QStringLiteral("UNION"), QStringLiteral("EXCEPT"), QStringLiteral("INTERSECT"), QStringLiteral("LIMIT"),
+        QStringLiteral("SET"),   QStringLiteral("VALUES"), QStringLiteral("SELECT"),    QStringLiteral("NATURAL"),
+        QStringLiteral("USING"), QStringLiteral("WINDOW"), QStringLiteral("FROM"),      QStringLiteral("INTO")};
     return words;
 }
 
-bool isKeyword(const SqlToken& t) { return t.kind == SqlToken::Identifier && clauseKeywords().contains(t.text.toUpper()); }
+bool isKeyword(const SqlToken& t)
+{
+    return t.kind == SqlToken::Identifier && clauseKeywords().contains(t.text.toUpper());
+}
 
 bool isExtension(const SqlToken& t)
 {
-    return t.kind == SqlToken::Identifier &&
-           (t.is("db") || t.is("dbf") || t.is("sql"));
+    return t.kind == SqlToken::Identifier && (t.is("db") || t.is("dbf") || t.is("sql"));
 }
 
 int nextSignificant(const QList<SqlToken>& tokens, int from)
@@ -103,7 +105,10 @@ LocalSql::~LocalSql()
     }
 }
 
-QStringList LocalSql::tablePaths() const { return m_attached.keys() + m_loaded.keys(); }
+QStringList LocalSql::tablePaths() const
+{
+    return m_attached.keys() + m_loaded.keys();
+}
 
 LocalSql::Kind LocalSql::kindOf(const QString& statement)
 {
@@ -142,10 +147,10 @@ QString LocalSql::attach(const QString& path)
     auto hold =
         std::make_unique<TableLocks::Hold>(path, TableLocks::Mode::Shared, TableLocks::Reach::OtherProgramsOnly);
     m_db.attach(path, schema);
-    SqlStatement st = m_db.prepare(
-        QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
-                       "ORDER BY rowid LIMIT 1")
-            .arg(SqliteDb::quoteName(schema)));
+    SqlStatement st =
+        m_db.prepare(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
+                                    "ORDER BY rowid LIMIT 1")
+                         .arg(SqliteDb::quoteName(schema)));
     if (!st.step()) {
         m_db.detach(schema);
         throw EngineError(QStringLiteral("Súbor %1 neobsahuje tabuľku.").arg(QDir::toNativeSeparators(path)));
@@ -206,8 +211,8 @@ QString LocalSql::replacementFor(const QString& path, int depth, bool isTarget)
         TableFile::requireExists(path);
         if (depth > 8)
             throw EngineError(QStringLiteral("Uložený dotaz %1 odkazuje sám na seba.").arg(path));
-        const QString inner = translateTokens(SqlTokenizer::tokenize(readStoredQuery(path)),
-                                              QFileInfo(path).absolutePath(), depth + 1);
+        const QString inner =
+            translateTokens(SqlTokenizer::tokenize(readStoredQuery(path)), QFileInfo(path).absolutePath(), depth + 1);
         return QLatin1Char('(') + inner + QLatin1Char(')');
     }
     }
@@ -236,9 +241,10 @@ QString LocalSql::translateTokens(QList<SqlToken> tokens, const QString& directo
             QString replacement = replacementFor(path, depth, expect == Expect::Target);
             if (expect == Expect::Source) {
                 const int next = nextSignificant(tokens, last + 1);
-                const bool hasAlias = next >= 0 && (tokens[next].is("as") ||
-                                                    (tokens[next].kind == SqlToken::Identifier && !isKeyword(tokens[next])) ||
-                                                    tokens[next].kind == SqlToken::QuotedName);
+                const bool hasAlias =
+                    next >= 0 &&
+                    (tokens[next].is("as") || (tokens[next].kind == SqlToken::Identifier && !isKeyword(tokens[next])) ||
+                     tokens[next].kind == SqlToken::QuotedName);
                 if (!hasAlias)
                     replacement += QStringLiteral(" AS ") + SqliteDb::quoteName(baseName(path));
             }
@@ -511,8 +517,8 @@ QList<SqlToken> LocalSql::collateOrderBy(const QList<SqlToken>& tokens)
     QList<SqlToken> out;
     const SqlToken collate{SqlToken::Identifier, QStringLiteral(" COLLATE SK")};
     int level = 0;
-    int orderLevel = -1;       // depth of the ORDER BY being read, -1 when none
-    int termStart = -1;        // index in out where the current term starts
+    int orderLevel = -1; // depth of the ORDER BY being read, -1 when none
+    int termStart = -1;  // index in out where the current term starts
     bool termHasCollate = false;
 
     auto closeTerm = [&]() {

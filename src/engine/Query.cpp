@@ -90,7 +90,7 @@ void Query::setParam(const QString& name, const QVariant& value, ParamType type)
         switch (type) {
         case ParamType::Date: {
             QDate d = value.typeId() == QMetaType::QDate ? value.toDate()
-                                                          : QDate::fromString(value.toString().trimmed(), Qt::ISODate);
+                                                         : QDate::fromString(value.toString().trimmed(), Qt::ISODate);
             if (!d.isValid())
                 throw EngineError(QStringLiteral("Parameter %1: '%2' nie je dátum.").arg(name, value.toString()));
             v = d;
@@ -103,7 +103,8 @@ void Query::setParam(const QString& name, const QVariant& value, ParamType type)
             const qlonglong lo = type == ParamType::Short ? -32768 : std::numeric_limits<qint32>::min();
             const qlonglong hi = type == ParamType::Short ? 32767 : std::numeric_limits<qint32>::max();
             if (!ok || n < lo || n > hi)
-                throw EngineError(QStringLiteral("Parameter %1: hodnota '%2' je mimo rozsahu.").arg(name, value.toString()));
+                throw EngineError(
+                    QStringLiteral("Parameter %1: hodnota '%2' je mimo rozsahu.").arg(name, value.toString()));
             v = n;
             break;
         }

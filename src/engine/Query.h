@@ -100,8 +100,8 @@ private:
     QString m_preparedText;
     QString m_preparedDirectory;
     bool m_requestLive = false;
-    QString m_livePath;    // the table a live statement reads
-    QString m_liveProblem; // why a requested live result is read only
+    QString m_livePath;                       // the table a live statement reads
+    QString m_liveProblem;                    // why a requested live result is read only
     std::unique_ptr<TableLocks::Hold> m_hold; // a live result holds its table as a Table does
     FieldDefs m_defs;
     QList<int> m_columns;   // per field: its column in the statement

@@ -77,8 +77,7 @@ const WeightTable& table()
 
 using Weights = QVarLengthArray<Weight, 64>;
 
-template <typename Next>
-void weigh(Weights& out, Next next)
+template <typename Next> void weigh(Weights& out, Next next)
 {
     const WeightTable& t = table();
     char32_t c = next();

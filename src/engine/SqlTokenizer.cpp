@@ -2,7 +2,10 @@
 
 #include "EngineError.h"
 
-bool SqlToken::is(const char* word) const { return text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; }
+bool SqlToken::is(const char* word) const
+{
+    return text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
 
 QString SqlToken::name() const
 {
@@ -22,8 +25,14 @@ QString SqlToken::stringValue() const
 
 namespace {
 
-bool isWordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#'); }
-bool isWordChar(QChar c) { return isWordStart(c) || c.isDigit(); }
+bool isWordStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
+}
+bool isWordChar(QChar c)
+{
+    return isWordStart(c) || c.isDigit();
+}
 
 } // namespace
 

@@ -14,8 +14,8 @@ struct SqlToken
         QuotedName, // "..." (text() holds the quotes; name() the content)
         String,     // '...' with '' inside
         Number,
-        Parameter,  // :NAME
-        Symbol      // operators and punctuation: ( ) , . ; = <> < > <= >= + - * / ||
+        Parameter, // :NAME
+        Symbol     // operators and punctuation: ( ) , . ; = <> < > <= >= + - * / ||
     };
 
     Kind kind;

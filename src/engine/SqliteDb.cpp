@@ -157,7 +157,10 @@ void SqlStatement::bind(const QString& name, const QVariant& value)
         bind(position, value);
 }
 
-int SqlStatement::parameterCount() const { return sqlite3_bind_parameter_count(m_stmt); }
+int SqlStatement::parameterCount() const
+{
+    return sqlite3_bind_parameter_count(m_stmt);
+}
 
 QString SqlStatement::parameterName(int position) const
 {
@@ -184,11 +187,20 @@ void SqlStatement::exec()
     }
 }
 
-void SqlStatement::reset() { sqlite3_reset(m_stmt); }
+void SqlStatement::reset()
+{
+    sqlite3_reset(m_stmt);
+}
 
-void SqlStatement::clearBindings() { sqlite3_clear_bindings(m_stmt); }
+void SqlStatement::clearBindings()
+{
+    sqlite3_clear_bindings(m_stmt);
+}
 
-int SqlStatement::columnCount() const { return sqlite3_column_count(m_stmt); }
+int SqlStatement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
 
 QString SqlStatement::columnName(int column) const
 {
@@ -218,11 +230,20 @@ QVariant SqlStatement::value(int column) const
     }
 }
 
-bool SqlStatement::isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
+bool SqlStatement::isNull(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
 
-qint64 SqlStatement::int64(int column) const { return sqlite3_column_int64(m_stmt, column); }
+qint64 SqlStatement::int64(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
 
-double SqlStatement::real(int column) const { return sqlite3_column_double(m_stmt, column); }
+double SqlStatement::real(int column) const
+{
+    return sqlite3_column_double(m_stmt, column);
+}
 
 QString SqlStatement::text(int column) const
 {
@@ -314,7 +335,10 @@ void SqliteDb::attach(const QString& path, const QString& schema)
     }
 }
 
-void SqliteDb::detach(const QString& schema) { exec(QStringLiteral("DETACH DATABASE ") + quoteName(schema)); }
+void SqliteDb::detach(const QString& schema)
+{
+    exec(QStringLiteral("DETACH DATABASE ") + quoteName(schema));
+}
 
 void SqliteDb::begin()
 {
@@ -339,9 +363,15 @@ void SqliteDb::rollback()
         exec(QStringLiteral("ROLLBACK"));
 }
 
-qint64 SqliteDb::lastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }
+qint64 SqliteDb::lastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
 
-int SqliteDb::changes() const { return sqlite3_changes(m_db); }
+int SqliteDb::changes() const
+{
+    return sqlite3_changes(m_db);
+}
 
 QString SqliteDb::errorMessage() const
 {

@@ -54,7 +54,10 @@ void Table::setTableName(const QString& name)
     m_tableName = name;
 }
 
-QString Table::path() const { return TableFile::resolve(m_directory, m_tableName); }
+QString Table::path() const
+{
+    return TableFile::resolve(m_directory, m_tableName);
+}
 
 QString Table::displayName() const
 {
@@ -127,14 +130,13 @@ void Table::masterMoved()
 
 QString Table::translateFilter(const QString& expression) const
 {
-    static const QStringList words{QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("NOT"),
-                                   QStringLiteral("IS"), QStringLiteral("NULL"), QStringLiteral("LIKE"),
+    static const QStringList words{QStringLiteral("AND"), QStringLiteral("OR"),   QStringLiteral("NOT"),
+                                   QStringLiteral("IS"),  QStringLiteral("NULL"), QStringLiteral("LIKE"),
                                    QStringLiteral("IN")};
-    static const QStringList symbols{QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral("<"),
-                                     QStringLiteral(">"),  QStringLiteral("<="), QStringLiteral(">="),
-                                     QStringLiteral("("),  QStringLiteral(")"),  QStringLiteral(","),
-                                     QStringLiteral("+"),  QStringLiteral("-"),  QStringLiteral("*"),
-                                     QStringLiteral("/"),  QStringLiteral("!=")};
+    static const QStringList symbols{
+        QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("<="),
+        QStringLiteral(">="), QStringLiteral("("),  QStringLiteral(")"), QStringLiteral(","), QStringLiteral("+"),
+        QStringLiteral("-"),  QStringLiteral("*"),  QStringLiteral("/"), QStringLiteral("!=")};
     QString sql;
     for (const SqlToken& t : SqlTokenizer::tokenize(expression)) {
         switch (t.kind) {
@@ -258,13 +260,14 @@ void Table::openDbf()
     m_db->exec(QStringLiteral("CREATE TABLE \"dbf\" (%1)").arg(cols.join(QStringLiteral(", "))));
     SqlTransaction tx(*m_db);
     SqlStatement insert = m_db->prepare(QStringLiteral("INSERT INTO \"dbf\" (rowid, %1) VALUES (%2)")
-                                            .arg([&] {
-                                                QStringList names;
-                                                for (const FieldDef& f : m_defs)
-                                                    names << SqliteDb::quoteName(f.name);
-                                                return names.join(QLatin1Char(','));
-                                            }(),
-                                                 marks.join(QLatin1Char(','))));
+                                            .arg(
+                                                [&] {
+                                                    QStringList names;
+                                                    for (const FieldDef& f : m_defs)
+                                                        names << SqliteDb::quoteName(f.name);
+                                                    return names.join(QLatin1Char(','));
+                                                }(),
+                                                marks.join(QLatin1Char(','))));
     m_dbf->scan([&](qint64 recno, const QVariantList& values) {
         insert.bind(1, recno);
         for (int i = 0; i < values.size(); ++i) {
@@ -371,7 +374,10 @@ bool Table::fetchRow(int row, QVector<QVariant>& values)
     return true;
 }
 
-int Table::fetchCount() { return int(m_rowIds.size()); }
+int Table::fetchCount()
+{
+    return int(m_rowIds.size());
+}
 
 QVariant Table::checkValue(int field, const QVariant& value) const
 {
@@ -419,7 +425,8 @@ bool Table::findKey(const QVariantList& values)
     return locate(m_orderFields.mid(0, values.size()), values, 0);
 }
 
-QString Table::keyCondition(const QStringList& fields, const QVariantList& values, int options, QVariantList& binds) const
+QString Table::keyCondition(const QStringList& fields, const QVariantList& values, int options,
+                            QVariantList& binds) const
 {
     QStringList conds;
     for (int k = 0; k < fields.size(); ++k) {
@@ -460,7 +467,8 @@ bool Table::findFirst(const QString& what, const QStringList& fields, const QVar
         return false;
     }
     where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + keys;
-    SqlStatement st = m_db->prepare(QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT 1").arg(what, m_table, where, orderClause()));
+    SqlStatement st =
+        m_db->prepare(QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT 1").arg(what, m_table, where, orderClause()));
     for (int i = 0; i < binds.size(); ++i)
         st.bind(i + 1, binds[i]);
     if (!st.step())
@@ -534,9 +542,15 @@ void Table::deleteTable()
     TableFile::deleteTable(path());
 }
 
-TableDef Table::tableDef() const { return TableFile::readDef(isActive() ? m_path : path()); }
+TableDef Table::tableDef() const
+{
+    return TableFile::readDef(isActive() ? m_path : path());
+}
 
-QList<IndexDef> Table::indexDefs() const { return TableFile::indexes(isActive() ? m_path : path()); }
+QList<IndexDef> Table::indexDefs() const
+{
+    return TableFile::indexes(isActive() ? m_path : path());
+}
 
 void Table::beginBatch()
 {

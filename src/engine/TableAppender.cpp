@@ -32,8 +32,9 @@ TableAppender::TableAppender(const QString& directory, const QString& tableName)
             cols << SqliteDb::quoteName(m_defs[i].name);
             marks << QStringLiteral("?%1").arg(i + 1);
         }
-        m_insert = std::make_unique<SqlStatement>(m_db->prepare(
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))));
+        m_insert = std::make_unique<SqlStatement>(
+            m_db->prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))));
         m_db->begin();
         m_deferredIndexes.begin(*m_db, table);
     } catch (...) {
@@ -136,8 +137,8 @@ void TableAppender::setText(int field, const QString& value)
         setNull(field);
         return;
     }
-    const qsizetype size = def.type == FieldType::Text && def.size > 0 ? std::min<qsizetype>(value.size(), def.size)
-                                                                       : value.size();
+    const qsizetype size =
+        def.type == FieldType::Text && def.size > 0 ? std::min<qsizetype>(value.size(), def.size) : value.size();
     sqlite3_bind_text16(m_insert->handle(), field + 1, value.utf16(), int(size * 2), SQLITE_TRANSIENT);
 }
 
@@ -163,7 +164,8 @@ void TableAppender::post()
         m_insert->reset();
         m_insert->clearBindings();
         if (e.message().contains(QLatin1String("UNIQUE constraint failed")))
-            throw EngineError(QStringLiteral("Porušenie kľúča v tabuľke %1: záznam s týmto kľúčom už existuje.").arg(m_name));
+            throw EngineError(
+                QStringLiteral("Porušenie kľúča v tabuľke %1: záznam s týmto kľúčom už existuje.").arg(m_name));
         throw;
     }
     m_insert->reset();
@@ -171,7 +173,10 @@ void TableAppender::post()
     ++m_written;
 }
 
-void TableAppender::cancel() { m_insert->clearBindings(); }
+void TableAppender::cancel()
+{
+    m_insert->clearBindings();
+}
 
 int TableAppender::commit()
 {

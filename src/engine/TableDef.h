@@ -19,7 +19,7 @@ struct IndexDef
 // The structure of one table: fields in order, primary key fields and secondary indexes.
 struct TableDef
 {
-    QString name;       // the table's name inside its file (the file's base name)
+    QString name; // the table's name inside its file (the file's base name)
     FieldDefs fields;
     QStringList primaryKey;
     QStringList secondaryIndexes; // each names one field

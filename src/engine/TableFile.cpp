@@ -12,7 +12,10 @@
 
 namespace {
 
-QString tableNameFromPath(const QString& path) { return QFileInfo(path).completeBaseName(); }
+QString tableNameFromPath(const QString& path)
+{
+    return QFileInfo(path).completeBaseName();
+}
 
 QString matchInDirectory(const QString& directory, const QString& fileName)
 {
@@ -66,7 +69,10 @@ QString TableFile::resolve(const QString& directory, const QString& name)
     return QDir(dir).filePath(n + QStringLiteral(".db"));
 }
 
-bool TableFile::exists(const QString& path) { return QFileInfo(path).isFile(); }
+bool TableFile::exists(const QString& path)
+{
+    return QFileInfo(path).isFile();
+}
 
 void TableFile::requireExists(const QString& path)
 {
@@ -113,7 +119,8 @@ void TableFile::create(const QString& path, const TableDef& def)
             cols << SqliteDb::quoteName(f.name) + QLatin1Char(' ') + FieldValues::declaredType(f);
         db.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
         SqlTransaction tx(db);
-        db.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(SqliteDb::quoteName(table), cols.join(QStringLiteral(", "))));
+        db.exec(
+            QStringLiteral("CREATE TABLE %1 (%2)").arg(SqliteDb::quoteName(table), cols.join(QStringLiteral(", "))));
         if (!def.primaryKey.isEmpty())
             db.exec(indexSql(table, {QStringLiteral("primar"), def.primaryKey, true}));
         for (const QString& field : def.secondaryIndexes)
@@ -210,7 +217,10 @@ void TableFile::addPrimaryIndex(const QString& path, const QStringList& fields)
     createIndex(path, {QStringLiteral("primar"), fields, true});
 }
 
-void TableFile::addIndex(const QString& path, const QString& field) { createIndex(path, {field, {field}, false}); }
+void TableFile::addIndex(const QString& path, const QString& field)
+{
+    createIndex(path, {field, {field}, false});
+}
 
 void TableFile::deleteIndex(const QString& path, const QString& name)
 {
@@ -220,8 +230,8 @@ void TableFile::deleteIndex(const QString& path, const QString& name)
     const TableLocks::Hold hold(path, TableLocks::Mode::Exclusive);
     SqliteDb db(path);
     const QVariant found = [&] {
-        SqlStatement st = db.prepare(
-            QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND lower(name)=lower(?1)"));
+        SqlStatement st =
+            db.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND lower(name)=lower(?1)"));
         st.bind(1, name);
         return st.step() ? st.value(0) : QVariant();
     }();

@@ -6,7 +6,10 @@ namespace {
 constexpr int WindowBits = 15;
 constexpr int MemoryLevel = 8;
 
-[[noreturn]] void compressionError() { throw BackupFileError(BackupFileError::CompressionError); }
+[[noreturn]] void compressionError()
+{
+    throw BackupFileError(BackupFileError::CompressionError);
+}
 } // namespace
 
 ArchiveBlockCodec::~ArchiveBlockCodec()

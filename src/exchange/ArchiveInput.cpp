@@ -7,7 +7,10 @@
 namespace {
 constexpr qint64 StreamPiece = 16384;
 
-[[noreturn]] void cannotRead() { throw BackupFileError(BackupFileError::CannotReadArchive); }
+[[noreturn]] void cannotRead()
+{
+    throw BackupFileError(BackupFileError::CannotReadArchive);
+}
 } // namespace
 
 bool ArchiveInput::openVolume(const QString& path)

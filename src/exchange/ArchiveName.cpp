@@ -10,7 +10,10 @@ QString ArchiveName::stored(const QString& absolutePath)
     return name;
 }
 
-QByteArray ArchiveName::encode(const QString& name) { return name.toUtf8(); }
+QByteArray ArchiveName::encode(const QString& name)
+{
+    return name.toUtf8();
+}
 
 QString ArchiveName::decode(const QByteArray& bytes)
 {

@@ -8,7 +8,10 @@
 #include <QtEndian>
 
 namespace {
-[[noreturn]] void cannotWrite() { throw BackupFileError(BackupFileError::CannotWriteArchive); }
+[[noreturn]] void cannotWrite()
+{
+    throw BackupFileError(BackupFileError::CannotWriteArchive);
+}
 } // namespace
 
 ArchiveOutput::ArchiveOutput() = default;

@@ -21,7 +21,9 @@ public:
     };
 
     explicit BackupFileError(int code) : BackupFileError(code, textOf(code)) {}
-    BackupFileError(int code, const QString& text) : std::runtime_error(text.toStdString()), m_code(code), m_text(text) {}
+    BackupFileError(int code, const QString& text) : std::runtime_error(text.toStdString()), m_code(code), m_text(text)
+    {
+    }
 
     int code() const { return m_code; }
     const QString& text() const { return m_text; }
@@ -29,13 +31,20 @@ public:
     static QString textOf(int code)
     {
         switch (code) {
-        case CannotReadFile: return QStringLiteral("Cannot read file");
-        case OverwritingFailed: return QStringLiteral("Overwriting file failed");
-        case CannotReadArchive: return QStringLiteral("Cannot read archive");
-        case CannotWriteArchive: return QStringLiteral("Cannot write to archive");
-        case InvalidArchiveType: return QStringLiteral("Invalid archive type");
-        case CompressionError: return QStringLiteral("Compression error");
-        case CannotCreateFileIdList: return QStringLiteral("Cannot create temporary file to save the file IDs");
+        case CannotReadFile:
+            return QStringLiteral("Cannot read file");
+        case OverwritingFailed:
+            return QStringLiteral("Overwriting file failed");
+        case CannotReadArchive:
+            return QStringLiteral("Cannot read archive");
+        case CannotWriteArchive:
+            return QStringLiteral("Cannot write to archive");
+        case InvalidArchiveType:
+            return QStringLiteral("Invalid archive type");
+        case CompressionError:
+            return QStringLiteral("Compression error");
+        case CannotCreateFileIdList:
+            return QStringLiteral("Cannot create temporary file to save the file IDs");
         }
         return QString();
     }

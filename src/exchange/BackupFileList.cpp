@@ -15,15 +15,16 @@ class Expansion
 {
 public:
     Expansion(const QString& archivePath, bool onlyChanged)
-        : m_archiveName(archivePath.isEmpty() ? QString() : ArchiveName::stored(QFileInfo(archivePath).absoluteFilePath())),
+        : m_archiveName(archivePath.isEmpty() ? QString()
+                                              : ArchiveName::stored(QFileInfo(archivePath).absoluteFilePath())),
           m_onlyChanged(onlyChanged)
     {
     }
 
     void addMatches(const QDir& directory, const QString& pattern, bool subdirectories)
     {
-        for (const QFileInfo& info : sorted(directory.entryInfoList({nameFilter(pattern)},
-                                                                    QDir::Files | QDir::Hidden | QDir::System)))
+        for (const QFileInfo& info :
+             sorted(directory.entryInfoList({nameFilter(pattern)}, QDir::Files | QDir::Hidden | QDir::System)))
             add(info);
         if (!subdirectories)
             return;

@@ -5,9 +5,15 @@
 #include <QStringList>
 
 namespace {
-bool isSeparator(QChar c) { return c == QLatin1Char('\\') || c == QLatin1Char('/') || c == QLatin1Char(':'); }
+bool isSeparator(QChar c)
+{
+    return c == QLatin1Char('\\') || c == QLatin1Char('/') || c == QLatin1Char(':');
+}
 
-bool isDotName(const QString& part) { return part == QLatin1String(".") || part == QLatin1String(".."); }
+bool isDotName(const QString& part)
+{
+    return part == QLatin1String(".") || part == QLatin1String("..");
+}
 
 QStringList splitParts(const QString& name)
 {
@@ -28,8 +34,8 @@ QStringList splitParts(const QString& name)
 // The stored path without a drive letter and colon.
 QString withoutDrive(const QString& name)
 {
-    const bool hasDrive = name.size() >= 2 && name.at(0).isLetter() && name.at(0).unicode() < 0x80 &&
-                          name.at(1) == QLatin1Char(':');
+    const bool hasDrive =
+        name.size() >= 2 && name.at(0).isLetter() && name.at(0).unicode() < 0x80 && name.at(1) == QLatin1Char(':');
     return hasDrive ? name.mid(2) : name;
 }
 } // namespace

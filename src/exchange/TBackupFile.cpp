@@ -31,7 +31,10 @@ constexpr int LastVolume = 999;
 const QLatin1String FileListName("FILE:LIST");
 const QLatin1String VolumeMarker("NEXT:DISK");
 
-QString markerName(int volume) { return VolumeMarker + QStringLiteral("%1").arg(volume, 3, 10, QLatin1Char('0')); }
+QString markerName(int volume)
+{
+    return VolumeMarker + QStringLiteral("%1").arg(volume, 3, 10, QLatin1Char('0'));
+}
 
 // The volume number of a marker name, or 0.
 int markerVolume(const QString& name)
@@ -46,10 +49,14 @@ int markerVolume(const QString& name)
 int zlibLevel(TBackupFile::CompressionLevelType level)
 {
     switch (level) {
-    case TBackupFile::clNone: return ArchiveBlockCodec::LevelNone;
-    case TBackupFile::clDefault: return ArchiveBlockCodec::LevelDefault;
-    case TBackupFile::clMax: return ArchiveBlockCodec::LevelMax;
-    case TBackupFile::clFastest: break;
+    case TBackupFile::clNone:
+        return ArchiveBlockCodec::LevelNone;
+    case TBackupFile::clDefault:
+        return ArchiveBlockCodec::LevelDefault;
+    case TBackupFile::clMax:
+        return ArchiveBlockCodec::LevelMax;
+    case TBackupFile::clFastest:
+        break;
     }
     return ArchiveBlockCodec::LevelFastest;
 }
@@ -71,9 +78,8 @@ QByteArray fileIdList(const QList<BackupFileList::File>& files)
 {
     QByteArray text;
     for (const BackupFileList::File& file : files) {
-        text += ArchiveName::encode(file.storedName) + '\t' +
-                QByteArray::number(fileTimeOf(QFileInfo(file.path))) + '=' + QByteArray::number(file.size) +
-                "\r\n";
+        text += ArchiveName::encode(file.storedName) + '\t' + QByteArray::number(fileTimeOf(QFileInfo(file.path))) +
+                '=' + QByteArray::number(file.size) + "\r\n";
     }
     return text;
 }
@@ -268,7 +274,8 @@ void TBackupFile::writeDataPart(QFileDevice& file, qint64 size, const QString& a
     try {
         while (m_continue && remaining > 0 && !file.atEnd()) {
             // A new volume holds at least one block before it may end, however small MaxSize is.
-            if (volumes && m_output->position() >= m_maxSize - VolumeReserve && (m_volume == 1 || m_blocksInVolume > 0)) {
+            if (volumes && m_output->position() >= m_maxSize - VolumeReserve &&
+                (m_volume == 1 || m_blocksInVolume > 0)) {
                 endVolume(archive);
                 if (!m_output)
                     return;
@@ -443,11 +450,16 @@ bool TBackupFile::shouldRestore(const QString& target, qint32 fileTime) const
     const bool exists = info.exists() || info.isSymLink();
     const bool older = exists && DosFileTime::fromDateTime(info.lastModified()) < quint32(fileTime);
     switch (m_restoreMode) {
-    case rmAll: return true;
-    case rmNoOverwrite: return !exists;
-    case rmNewer: return !exists || older;
-    case rmExisting: return exists;
-    case rmExistingNewer: return older;
+    case rmAll:
+        return true;
+    case rmNoOverwrite:
+        return !exists;
+    case rmNewer:
+        return !exists || older;
+    case rmExisting:
+        return exists;
+    case rmExistingNewer:
+        return older;
     }
     return false;
 }
@@ -506,7 +518,8 @@ void TBackupFile::continueTarget()
     try {
         target.size += readDataPart(&target.file->file(), DataUse::Write, target.path);
     } catch (const BackupFileError& e) {
-        const int code = e.code() == BackupFileError::CompressionError ? e.code() : int(BackupFileError::CannotReadFile);
+        const int code =
+            e.code() == BackupFileError::CompressionError ? e.code() : int(BackupFileError::CannotReadFile);
         throw BackupFileError(code, e.text());
     }
 }

@@ -39,7 +39,8 @@ QString shortDate(const QVariant& value)
 {
     if (value.isNull())
         return {};
-    const QDate date = value.typeId() == QMetaType::QDate ? value.toDate() : QDate::fromString(value.toString(), Qt::ISODate);
+    const QDate date =
+        value.typeId() == QMetaType::QDate ? value.toDate() : QDate::fromString(value.toString(), Qt::ISODate);
     return date.toString(QStringLiteral("dd.MM.yy"));
 }
 

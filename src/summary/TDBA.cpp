@@ -56,14 +56,16 @@ TDBA::TDBA(const TRukApplication& app) : m_app(app) {}
 
 QStringList TDBA::periodQueryLines()
 {
-    return {QStringLiteral("select INTTOVAR,INTFIRMA,sum(MNOZSTVO) as MNOZSP,sum(CENA) as CENASP,SUM(Profit) AS Profit,SUM(Vaha) AS VAHA"),
+    return {QStringLiteral("select INTTOVAR,INTFIRMA,sum(MNOZSTVO) as MNOZSP,sum(CENA) as CENASP,SUM(Profit) AS "
+                           "Profit,SUM(Vaha) AS VAHA"),
             QStringLiteral("from pohyby.db"), QStringLiteral("where (DATUM>=:DATUM1) and (DATUM<:DATUM2)"),
             QStringLiteral("group by INTTOVAR,INTFIRMA")};
 }
 
 QStringList TDBA::goodsQueryLines()
 {
-    return {QStringLiteral("select INTTOVAR,sum(MNOZSTVO) as MNOZSP,sum(OBRAT) as OBRATSP,sum(ZISK) as ZISKSP, sum(HMOTNOST) as HMOTNSP"),
+    return {QStringLiteral("select INTTOVAR,sum(MNOZSTVO) as MNOZSP,sum(OBRAT) as OBRATSP,sum(ZISK) as ZISKSP, "
+                           "sum(HMOTNOST) as HMOTNSP"),
             QString(), QString(), QStringLiteral("group by INTTOVAR")};
 }
 
@@ -73,7 +75,10 @@ QStringList TDBA::customerQueryLines()
             QString(), QString(), QStringLiteral("group by INTFIRMA")};
 }
 
-int TDBA::isoWeeksInYear(int year) { return QDate(year, 12, 28).weekNumber(); }
+int TDBA::isoWeeksInYear(int year)
+{
+    return QDate(year, 12, 28).weekNumber();
+}
 
 QDate TDBA::isoWeekMonday(int year, int week)
 {
@@ -197,9 +202,12 @@ void TDBA::fillFromMovements(Period period, int count)
         query.setParam(QStringLiteral("DATUM1"), from, Query::ParamType::Date);
         query.setParam(QStringLiteral("DATUM2"), to, Query::ParamType::Date);
         query.open();
-        const int cTovar = query.fieldIndex(QStringLiteral("INTTOVAR")), cFirma = query.fieldIndex(QStringLiteral("INTFIRMA")),
-                  cMnoz = query.fieldIndex(QStringLiteral("MNOZSP")), cCena = query.fieldIndex(QStringLiteral("CENASP")),
-                  cProfit = query.fieldIndex(QStringLiteral("Profit")), cVaha = query.fieldIndex(QStringLiteral("VAHA"));
+        const int cTovar = query.fieldIndex(QStringLiteral("INTTOVAR")),
+                  cFirma = query.fieldIndex(QStringLiteral("INTFIRMA")),
+                  cMnoz = query.fieldIndex(QStringLiteral("MNOZSP")),
+                  cCena = query.fieldIndex(QStringLiteral("CENASP")),
+                  cProfit = query.fieldIndex(QStringLiteral("Profit")),
+                  cVaha = query.fieldIndex(QStringLiteral("VAHA"));
         for (; !query.eof(); query.next()) {
             const qint64 goods = query.fieldValue(cTovar).toLongLong();
             const double quantity = query.fieldValue(cMnoz).toDouble();
@@ -210,7 +218,8 @@ void TDBA::fillFromMovements(Period period, int count)
             number.setValue(n);
             mnozstvo.setValue(quantity);
             obrat.setValue(turnover);
-            zisk.setValue(profit(goods, from.month(), turnover, quantity, query.fieldValue(cProfit).toDouble()).toDouble());
+            zisk.setValue(
+                profit(goods, from.month(), turnover, quantity, query.fieldValue(cProfit).toDouble()).toDouble());
             hmotnost.setValue(query.fieldValue(cVaha));
             target->post();
         }
@@ -242,7 +251,8 @@ void TDBA::fillFromSummary(Period period, int count, bool goods)
         query.setParam(param, n, Query::ParamType::Short);
         query.open();
         const int cKey = query.fieldIndex(key), cObrat = query.fieldIndex(QStringLiteral("OBRATSP")),
-                  cZisk = query.fieldIndex(QStringLiteral("ZISKSP")), cHmot = query.fieldIndex(QStringLiteral("HMOTNSP")),
+                  cZisk = query.fieldIndex(QStringLiteral("ZISKSP")),
+                  cHmot = query.fieldIndex(QStringLiteral("HMOTNSP")),
                   cMnoz = query.fieldIndex(QStringLiteral("MNOZSP"));
         for (; !query.eof(); query.next()) {
             target->append();

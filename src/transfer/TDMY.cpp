@@ -302,8 +302,8 @@ bool TDMY::converterInvocation(QString& program, QStringList& arguments) const
     }
     const QString transferDir = m_app.getTransferPath();
     QDir().mkpath(transferDir);
-    arguments = QStringList{QDir::toNativeSeparators(stockDir), QDir::toNativeSeparators(transferDir),
-                            QStringLiteral("-T")};
+    arguments =
+        QStringList{QDir::toNativeSeparators(stockDir), QDir::toNativeSeparators(transferDir), QStringLiteral("-T")};
     program = m_converterProgram.isEmpty() ? defaultConverterProgram() : m_converterProgram;
     return true;
 }

@@ -130,8 +130,8 @@ Result convert(TRukApplication& app, TDMY& transfer, const std::function<bool(TD
 
 Result fromWarehouse(TRukApplication& app, const std::function<bool(TDMY&)>& chooseSelection, const Hooks& hooks)
 {
-    if (!confirmed(hooks, QStringLiteral("Chcete naozaj vykonať prenos údajov za rok ") + app.year() +
-                              QStringLiteral("?")))
+    if (!confirmed(hooks,
+                   QStringLiteral("Chcete naozaj vykonať prenos údajov za rok ") + app.year() + QStringLiteral("?")))
         return Result::Declined;
     // Refused before the dialog when another program holds the store and year already.
     const auto lock = lockInstallation(app);
@@ -158,8 +158,8 @@ Result fromWarehouse(TRukApplication& app, const std::function<bool(TDMY&)>& cho
 
 Result fromStock(TRukApplication& app, const Hooks& hooks, const std::function<bool(TDMY&)>& runConverter)
 {
-    if (!confirmed(hooks, QStringLiteral("Chcete naozaj vykonať prenos zásob za rok ") + app.year() +
-                              QStringLiteral("?")))
+    if (!confirmed(hooks,
+                   QStringLiteral("Chcete naozaj vykonať prenos zásob za rok ") + app.year() + QStringLiteral("?")))
         return Result::Declined;
     const auto lock = lockInstallation(app);
     if (!lock)

@@ -13,15 +13,15 @@ class TRukApplication;
 namespace TransferCommands {
 
 enum class Result {
-    Declined,           // the opening question was not answered Yes
-    Cancelled,          // the transfer dialog was cancelled
-    OldWarehouse,       // the warehouse data come from a too old program version
-    UndecidedItems,     // stock items wait for the user's decision
-    ConversionFailed,   // a conversion step or the stock computation failed (it showed its message)
-    SummariesFailed,    // the data were transferred, but the summaries failed (they showed why)
-    ReindexFailed,      // the data were copied, but rebuilding an index failed (it showed why)
-    Failed,             // an error reached the command (shown with the closing message)
-    Refused,            // refused before anything was touched (its message was shown)
+    Declined,         // the opening question was not answered Yes
+    Cancelled,        // the transfer dialog was cancelled
+    OldWarehouse,     // the warehouse data come from a too old program version
+    UndecidedItems,   // stock items wait for the user's decision
+    ConversionFailed, // a conversion step or the stock computation failed (it showed its message)
+    SummariesFailed,  // the data were transferred, but the summaries failed (they showed why)
+    ReindexFailed,    // the data were copied, but rebuilding an index failed (it showed why)
+    Failed,           // an error reached the command (shown with the closing message)
+    Refused,          // refused before anything was touched (its message was shown)
     Done,
 };
 
@@ -39,13 +39,11 @@ struct Hooks
 
 // "Zo skladu". chooseSelection fills the module's selection (the transfer dialog in the window,
 // options in vaxolctl) and returns false to cancel.
-Result fromWarehouse(TRukApplication& app, const std::function<bool(TDMY&)>& chooseSelection,
-                     const Hooks& hooks = {});
+Result fromWarehouse(TRukApplication& app, const std::function<bool(TDMY&)>& chooseSelection, const Hooks& hooks = {});
 
 // "Zo zásob". runConverter runs the converter and returns when its tables are written; false
 // ends the command. Empty: TDMY::runStockConverter.
-Result fromStock(TRukApplication& app, const Hooks& hooks = {},
-                 const std::function<bool(TDMY&)>& runConverter = {});
+Result fromStock(TRukApplication& app, const Hooks& hooks = {}, const std::function<bool(TDMY&)>& runConverter = {});
 
 // "Z inej inštalácie".
 Result fromOtherInstallation(TRukApplication& app, const Hooks& hooks = {});

@@ -12,7 +12,8 @@
 namespace {
 
 const QStringList kMonthsLines{
-    QStringLiteral("select s2.MESIAC, s2.SOBRAT, s2.SZISK, s2.SHMOTNOST, (1.0 * s2.SZISK / s2.SOBRAT) * 100 as ZISKZOBRATU"),
+    QStringLiteral(
+        "select s2.MESIAC, s2.SOBRAT, s2.SZISK, s2.SHMOTNOST, (1.0 * s2.SZISK / s2.SOBRAT) * 100 as ZISKZOBRATU"),
     QStringLiteral(", (1.0 * s2.SZISK / 0 ) * 100 as PODIELZISKU"), QStringLiteral("from SubqObratySumMes.sql s2"),
     QStringLiteral("order by MESIAC")};
 
@@ -46,23 +47,21 @@ const char* const kGoodsSql = "select a.INTTOVAR, a.MESIAC, b.FULLNAME, a.MNOZST
                               "\n"
                               "order by b.FULLNAME";
 
-const char* const kCustomerGroupsSql =
-    "select s2.CENASP, s2.SKUPINA, s2.HMOTNSP, s2.ZISKSP, cis.NAZOV\n"
-    "  ,(1.0 * s2.ZISKSP / s2.CENASP) * 100 as ZISKZOBRATU\n"
-    "  ,(1.0 * s2.ZISKSP / :SZISK) * 100 as PODIELMESZISKU\n"
-    "from SubqObratySumZakSkup.sql s2, \"%sCisel.db\" cis\n"
-    "where (s2.SKUPINA = cis.KOD) and (cis.DRUH = 1) and (s2.MESIAC = :MESIAC)\n"
-    "\n"
-    "order by cis.NAZOV";
+const char* const kCustomerGroupsSql = "select s2.CENASP, s2.SKUPINA, s2.HMOTNSP, s2.ZISKSP, cis.NAZOV\n"
+                                       "  ,(1.0 * s2.ZISKSP / s2.CENASP) * 100 as ZISKZOBRATU\n"
+                                       "  ,(1.0 * s2.ZISKSP / :SZISK) * 100 as PODIELMESZISKU\n"
+                                       "from SubqObratySumZakSkup.sql s2, \"%sCisel.db\" cis\n"
+                                       "where (s2.SKUPINA = cis.KOD) and (cis.DRUH = 1) and (s2.MESIAC = :MESIAC)\n"
+                                       "\n"
+                                       "order by cis.NAZOV";
 
-const char* const kGoodsGroupsSql =
-    "select s2.OBRATSP, s2.ZISKSP, s2.HMSP, s2.SKUPINA, cis.NAZOV\n"
-    "  ,(1.0 * s2.ZISKSP / s2.OBRATSP) * 100 as ZISKZOBRATU\n"
-    "  ,(1.0 * s2.ZISKSP / :SZISK) * 100 as PODIELMESZISKU \n"
-    "from SubqObratySumTovSkup.sql s2, \"%scisel.db\" cis\n"
-    "where (s2.mesiac = :MESIAC) and (s2.SKUPINA = cis.KOD) and (cis.DRUH = 0)\n"
-    "\n"
-    "order by cis.Nazov";
+const char* const kGoodsGroupsSql = "select s2.OBRATSP, s2.ZISKSP, s2.HMSP, s2.SKUPINA, cis.NAZOV\n"
+                                    "  ,(1.0 * s2.ZISKSP / s2.OBRATSP) * 100 as ZISKZOBRATU\n"
+                                    "  ,(1.0 * s2.ZISKSP / :SZISK) * 100 as PODIELMESZISKU \n"
+                                    "from SubqObratySumTovSkup.sql s2, \"%scisel.db\" cis\n"
+                                    "where (s2.mesiac = :MESIAC) and (s2.SKUPINA = cis.KOD) and (cis.DRUH = 0)\n"
+                                    "\n"
+                                    "order by cis.Nazov";
 
 // Writes a sub-query file unless it already holds exactly these lines: an opening mostly finds the
 // files of the last one, and writing the same text again would only wait for the disk.
@@ -102,8 +101,8 @@ MonthlyTurnoverData::MonthlyTurnoverData(const QString& stockPath, const QString
     m_sets[CustomerGroups] = make(QStringLiteral("ZakSkup"), QString::fromUtf8(kCustomerGroupsSql));
     m_sets[GoodsGroups] = make(QStringLiteral("TovSkup"), QString::fromUtf8(kGoodsGroupsSql));
     m_year = make(QStringLiteral("RSumar"), QString::fromUtf8(kYearSql));
-    m_sortField = {QStringLiteral("Mesiac"), QStringLiteral("NAME"), QStringLiteral("Fullname"), QStringLiteral("NAZOV"),
-                   QStringLiteral("NAZOV")};
+    m_sortField = {QStringLiteral("Mesiac"), QStringLiteral("NAME"), QStringLiteral("Fullname"),
+                   QStringLiteral("NAZOV"), QStringLiteral("NAZOV")};
 
     months().addCalculatedField({QStringLiteral("NMESIAC"), FieldType::Text, 10});
     months().setOnCalcFields([](DataSet& d) {
@@ -126,12 +125,13 @@ void MonthlyTurnoverData::writeSubqueries(const QString& stockPath, const QStrin
     const QDir dir(stockPath);
     writeLines(dir.filePath(QStringLiteral("SubqObratySumMes.sql")),
                {QStringLiteral("select s1.MESIAC, 1.0 * sum(s1.OBRAT) as SOBRAT, "),
-                QStringLiteral("  1.0 * sum(s1.ZISK) as SZISK, 1.0 * sum(s1.HMOTNOST) as SHMOTNOST "), QStringLiteral("from SUMAR.DB s1"),
-                QStringLiteral("group by s1.MESIAC")});
+                QStringLiteral("  1.0 * sum(s1.ZISK) as SZISK, 1.0 * sum(s1.HMOTNOST) as SHMOTNOST "),
+                QStringLiteral("from SUMAR.DB s1"), QStringLiteral("group by s1.MESIAC")});
     writeLines(dir.filePath(QStringLiteral("SubqObratySumTovSkup.sql")),
                {QStringLiteral(" select 1.0 * sum(a.OBRAT) as OBRATSP, 1.0 * sum(a.ZISK) as ZISKSP, "),
                 QStringLiteral(" 1.0 * sum(a.HMOTNOST) as HMSP,b.SKUPINA, a.MESIAC "),
-                QStringLiteral(" from SUMTOVAR.DB a, TovSkup.db b "), QStringLiteral(" where (a.INTTOVAR = b.INTTOVAR ) "),
+                QStringLiteral(" from SUMTOVAR.DB a, TovSkup.db b "),
+                QStringLiteral(" where (a.INTTOVAR = b.INTTOVAR ) "),
                 QStringLiteral(" group by b.SKUPINA, a.MESIAC ")});
     writeLines(dir.filePath(QStringLiteral("SubqObratySumZakSkup.sql")),
                {QStringLiteral(" select 1.0 * sum(a.OBRAT) as CENASP, 1.0 * sum(a.HMOTNOST) as HMOTNSP, "),
@@ -190,8 +190,9 @@ void MonthlyTurnoverData::reopenDetails()
 
 void MonthlyTurnoverData::setOrder(Set which, const QString& field, bool descending)
 {
-    const QString orderField =
-        which == Months && field.compare(QLatin1String("NMESIAC"), Qt::CaseInsensitive) == 0 ? QStringLiteral("MESIAC") : field;
+    const QString orderField = which == Months && field.compare(QLatin1String("NMESIAC"), Qt::CaseInsensitive) == 0
+                                   ? QStringLiteral("MESIAC")
+                                   : field;
     Query& q = set(which);
     q.setOrderLine(QStringLiteral("order by ") + orderField + (descending ? QStringLiteral(" desc") : QString()));
     q.open();

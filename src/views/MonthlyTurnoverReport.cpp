@@ -8,8 +8,14 @@ namespace {
 
 using Column = BandReport::Column;
 
-QString money0(const QVariant& v) { return ReportFormats::money(v, 0); }
-QString weight2(const QVariant& v) { return ReportFormats::number(v, 2); }
+QString money0(const QVariant& v)
+{
+    return ReportFormats::money(v, 0);
+}
+QString weight2(const QVariant& v)
+{
+    return ReportFormats::number(v, 2);
+}
 
 Column moneyColumn(const QString& title, const QString& field, double width)
 {
@@ -53,7 +59,8 @@ MonthlyTurnoverReport::MonthlyTurnoverReport(MonthlyTurnoverData::Set which, Mon
     });
     // The month column shows the name but is ordered by the number.
     const QString sort = data.sortField(which);
-    m_report.setOrderField(which == MonthlyTurnoverData::Months && sort.compare(QLatin1String("MESIAC"), Qt::CaseInsensitive) == 0
+    m_report.setOrderField(which == MonthlyTurnoverData::Months &&
+                                   sort.compare(QLatin1String("MESIAC"), Qt::CaseInsensitive) == 0
                                ? QStringLiteral("NMESIAC")
                                : sort);
     if (which == MonthlyTurnoverData::Months)
@@ -78,9 +85,7 @@ void MonthlyTurnoverReport::setYearly()
             return d->year().isActive() ? format(d->year().value(QString::fromLatin1(field))) : QString();
         };
     };
-    const auto label = [](const char* text) {
-        return [text](const ReportTotals&) { return QString::fromUtf8(text); };
-    };
+    const auto label = [](const char* text) { return [text](const ReportTotals&) { return QString::fromUtf8(text); }; };
     m_report.setSummary({{{{}, label("Ročne")},
                           {QStringLiteral("SOBRAT"), yearValue("SOBRAT", money0)},
                           {QStringLiteral("SZISK"), yearValue("SZISK", money0)},
@@ -119,10 +124,15 @@ void MonthlyTurnoverReport::setMonthly()
     m_report.setTitle(QString::fromUtf8(l.title), 13);
     // The columns fill the 190 mm between the margins; the goods report makes room for the
     // quantity and the unit by narrower names and margins.
-    QList<Column> columns{textColumn(QString::fromUtf8(l.nameTitle), QString::fromLatin1(l.nameField), goods ? 50 : 64)};
+    QList<Column> columns{
+        textColumn(QString::fromUtf8(l.nameTitle), QString::fromLatin1(l.nameField), goods ? 50 : 64)};
     if (goods)
-        columns << Column{QStringLiteral("Množstvo"), QStringLiteral("MNOZSTVO"), 18, ReportFormats::wholeWithBlanks,
-                          Qt::AlignRight, true}
+        columns << Column{QStringLiteral("Množstvo"),
+                          QStringLiteral("MNOZSTVO"),
+                          18,
+                          ReportFormats::wholeWithBlanks,
+                          Qt::AlignRight,
+                          true}
                 << textColumn(QStringLiteral("M.j."), QStringLiteral("UNIT"), 10);
     columns << moneyColumn(QStringLiteral("Obrat"), turnover, goods ? 26 : 30)
             << moneyColumn(QStringLiteral("Zisk"), profit, goods ? 24 : 28)
@@ -133,12 +143,15 @@ void MonthlyTurnoverReport::setMonthly()
 
     MonthlyTurnoverData* d = &m_data;
     m_report.setSummary(
-        {{{{}, [d](const ReportTotals&) {
+        {{{{},
+           [d](const ReportTotals&) {
                return QStringLiteral("Spolu za %1:").arg(MonthlyTurnoverData::monthName(d->detailMonth()));
            }}},
          {{turnover, [turnover](const ReportTotals& t) { return money0(t.sum(turnover)); }},
           {profit, [profit](const ReportTotals& t) { return money0(t.sum(profit)); }},
           {QStringLiteral("ZISKZOBRATU"),
-           [turnover, profit](const ReportTotals& t) { return ReportFormats::percent(margin(t.sum(profit), t.sum(turnover))); }},
+           [turnover, profit](const ReportTotals& t) {
+               return ReportFormats::percent(margin(t.sum(profit), t.sum(turnover)));
+           }},
           {weight, [weight](const ReportTotals& t) { return weight2(t.sum(weight)); }}}});
 }

@@ -23,7 +23,10 @@ public:
 
     void print() { m_report.print(dataSet()); }
     void preview(QWidget* parent = nullptr) { m_report.preview(dataSet(), parent); }
-    bool writePdf(const QString& fileName, QString* error = nullptr) { return m_report.writePdf(dataSet(), fileName, error); }
+    bool writePdf(const QString& fileName, QString* error = nullptr)
+    {
+        return m_report.writePdf(dataSet(), fileName, error);
+    }
 
     // The monthly margin: profit / turnover × 100 when the turnover is above 0, otherwise 0.
     static double margin(double profit, double turnover) { return turnover > 0 ? profit / turnover * 100 : 0; }

@@ -86,10 +86,12 @@ TEST(VaxolctlInitTest, CommandLineHelpAndErrorsAreSlovak)
     EXPECT_FALSE(QString::fromUtf8(help.out).contains(QStringLiteral("Usage"))) << help.out.toStdString();
 
     TempDir dir;
-    const ProcessResult wrongMonth = vaxolctl({QStringLiteral("report"), QStringLiteral("yearly"), QStringLiteral("--month"),
-                                               QStringLiteral("13"), QStringLiteral("--pdf"), dir.file(QStringLiteral("x.pdf"))});
+    const ProcessResult wrongMonth =
+        vaxolctl({QStringLiteral("report"), QStringLiteral("yearly"), QStringLiteral("--month"), QStringLiteral("13"),
+                  QStringLiteral("--pdf"), dir.file(QStringLiteral("x.pdf"))});
     EXPECT_NE(wrongMonth.exitCode, 0);
-    EXPECT_TRUE(QString::fromUtf8(wrongMonth.err).contains(QStringLiteral("Hodnota 13 nie je v rozsahu 1 až 12"))) << wrongMonth.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(wrongMonth.err).contains(QStringLiteral("Hodnota 13 nie je v rozsahu 1 až 12")))
+        << wrongMonth.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("x.pdf"))));
 
     const ProcessResult unknown = vaxolctl({QStringLiteral("init"), QStringLiteral("a"), QStringLiteral("b")});

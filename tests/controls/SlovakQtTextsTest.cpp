@@ -13,10 +13,8 @@ TEST(SlovakQtTexts, StandardButtonsAreSlovak)
         const char* english;
         const char* slovak;
     } cases[] = {
-        {QDialogButtonBox::Cancel, "Cancel", "Zrušiť"},
-        {QDialogButtonBox::Save, "Save", "Uložiť"},
-        {QDialogButtonBox::Open, "Open", "Otvoriť"},
-        {QDialogButtonBox::Yes, "&Yes", "Án&o"},
+        {QDialogButtonBox::Cancel, "Cancel", "Zrušiť"}, {QDialogButtonBox::Save, "Save", "Uložiť"},
+        {QDialogButtonBox::Open, "Open", "Otvoriť"},    {QDialogButtonBox::Yes, "&Yes", "Án&o"},
         {QDialogButtonBox::No, "&No", "&Nie"},
     };
     {

@@ -45,10 +45,11 @@ TableDef EngineFixture::sumar()
 
 TableDef EngineFixture::tovskup()
 {
-    return {QStringLiteral("TovSkup"),
-            {{QStringLiteral("INTTOVAR"), FieldType::Integer, 0, 0}, {QStringLiteral("SKUPINA"), FieldType::Integer, 0, 0}},
-            {QStringLiteral("INTTOVAR"), QStringLiteral("SKUPINA")},
-            {}};
+    return {
+        QStringLiteral("TovSkup"),
+        {{QStringLiteral("INTTOVAR"), FieldType::Integer, 0, 0}, {QStringLiteral("SKUPINA"), FieldType::Integer, 0, 0}},
+        {QStringLiteral("INTTOVAR"), QStringLiteral("SKUPINA")},
+        {}};
 }
 
 EngineFixture::EngineFixture()
@@ -60,8 +61,8 @@ EngineFixture::EngineFixture()
 
     Table c(dir(), QStringLiteral("cisel"));
     c.open();
-    const QList<QVariantList> codes{{0, 1, QStringLiteral("Čaj")},      {0, 2, QStringLiteral("Cukor")},
-                                    {0, 3, QStringLiteral("Chlieb")},  {0, 4, QStringLiteral("Hrach")},
+    const QList<QVariantList> codes{{0, 1, QStringLiteral("Čaj")},        {0, 2, QStringLiteral("Cukor")},
+                                    {0, 3, QStringLiteral("Chlieb")},     {0, 4, QStringLiteral("Hrach")},
                                     {1, 1, QStringLiteral("Veľkoodber")}, {1, 2, QStringLiteral("Maloodber")}};
     for (const QVariantList& r : codes) {
         c.append();
@@ -90,7 +91,8 @@ EngineFixture::EngineFixture()
 
     Table s(dir(), QStringLiteral("sumar.db"));
     s.open();
-    const QList<QVariantList> sums{{1, 7, 10.5, 2.25}, {1, 8, 5.25, 1.0}, {2, 7, 30.0, 6.0}, {3, 9, 12.0, -1.0}, {4, 9, 0.0, 0.0}};
+    const QList<QVariantList> sums{
+        {1, 7, 10.5, 2.25}, {1, 8, 5.25, 1.0}, {2, 7, 30.0, 6.0}, {3, 9, 12.0, -1.0}, {4, 9, 0.0, 0.0}};
     for (const QVariantList& r : sums) {
         s.append();
         s.setValue(QStringLiteral("MESIAC"), r[0]);
@@ -111,8 +113,7 @@ EngineFixture::EngineFixture()
     y.append({QStringLiteral("           200"), QStringLiteral("Cukor kryštál"), QStringLiteral("CUK")});
     y.append({QStringLiteral("           300"), QStringLiteral("Šalát"), QStringLiteral("XX")});
 
-    m_dir.write(QStringLiteral("monthly.sql"),
-                "select MESIAC, sum(OBRAT) as SOBRAT from Sumar.db group by MESIAC\n");
+    m_dir.write(QStringLiteral("monthly.sql"), "select MESIAC, sum(OBRAT) as SOBRAT from Sumar.db group by MESIAC\n");
 }
 
 QStringList EngineFixture::column(DataSet& ds, const QString& field)
@@ -136,7 +137,7 @@ QStringList EngineFixture::select(const QString& statement) const
         QStringList row;
         for (int i = 0; i < q.fieldCount(); ++i) {
             const QVariant v = q.fieldValue(i);
-            row << (v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate)
+            row << (v.typeId() == QMetaType::QDate    ? v.toDate().toString(Qt::ISODate)
                     : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 12)
                                                       : v.toString());
         }

@@ -18,7 +18,10 @@ struct StatementCase
     QStringList expected; // header line, then rows
 };
 
-void PrintTo(const StatementCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StatementCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class StatementForms : public ::testing::TestWithParam<StatementCase>
 {
@@ -38,7 +41,8 @@ const StatementCase statementCases[] = {
     {"upper-case file name", "select count(*) as N from POHYBY.DB", {"N", "4"}},
     {"name without extension", "select max(KOD) as MAXKOD from cisel where DRUH = 0", {"MAXKOD", "4"}},
     {"quoted file name", "select KOD from \"Cisel.db\" where DRUH=1 and KOD=2", {"KOD", "2"}},
-    {"quoted full path", "select NAZOV from \"<dir>/CISEL.DB\" CIS where CIS.DRUH = 1 and CIS.KOD = 1",
+    {"quoted full path",
+     "select NAZOV from \"<dir>/CISEL.DB\" CIS where CIS.DRUH = 1 and CIS.KOD = 1",
      {"NAZOV", "Veľkoodber"}},
     {"stray blank before the extension", "select sum(OBRAT) as S from SUMAR .DB", {"S", "57.75"}},
     {"sum, group by, order by desc",
@@ -48,19 +52,21 @@ const StatementCase statementCases[] = {
      "select sum(OBRAT) as SOBRAT, ((select sum(OBRAT) from SUMAR.DB) / "
      "(select count(distinct MESIAC) from SUMAR.DB where OBRAT > 0)) as AVGOBRAT from SUMAR.DB",
      {"SOBRAT|AVGOBRAT", "57.75|19.25"}},
-    {"division by zero is empty", "select sum(ZISK) / sum(OBRAT) * 100 as P from Sumar.db where MESIAC = 4",
-     {"P", ""}},
-    {"stored query in from", "select s.MESIAC, s.SOBRAT from \"monthly.sql\" s where s.MESIAC = 2",
+    {"division by zero is empty", "select sum(ZISK) / sum(OBRAT) * 100 as P from Sumar.db where MESIAC = 4", {"P", ""}},
+    {"stored query in from",
+     "select s.MESIAC, s.SOBRAT from \"monthly.sql\" s where s.MESIAC = 2",
      {"MESIAC|SOBRAT", "2|30"}},
     {"dbf joined with db on upper()",
      "select c.NAZOV, t.FULLNAME from YTOVARY.DBF t inner join cisel.db c on upper(c.NAZOV) = upper('ČAJ') "
      "where t.GROUPSN = 'čaj'",
      {"NAZOV|FULLNAME", "Čaj|Čaj zelený"}},
     {"cast of a padded dBASE text to integer",
-     "select cast(CRD.REF as integer) as R from \"YTOVARY.DBF\" CRD order by 1", {"R", "100", "200", "300"}},
+     "select cast(CRD.REF as integer) as R from \"YTOVARY.DBF\" CRD order by 1",
+     {"R", "100", "200", "300"}},
     {"bare dbf name without extension", "select count(*) as N from ytovary", {"N", "3"}},
     {"Unicode upper", "select upper('čaj ďateľ') as U from Cisel.db where DRUH = 1 and KOD = 1", {"U", "ČAJ ĎATEĽ"}},
-    {"Slovak order of text", "select NAZOV from Cisel.db where DRUH = 0 order by NAZOV",
+    {"Slovak order of text",
+     "select NAZOV from Cisel.db where DRUH = 0 order by NAZOV",
      {"NAZOV", "Cukor", "Čaj", "Hrach", "Chlieb"}},
     {"sub-select in from with alias",
      "select s2.MESIAC, s2.SOBRAT from (select MESIAC, sum(OBRAT) as SOBRAT from Sumar.db group by MESIAC) s2 "
@@ -72,13 +78,15 @@ const StatementCase statementCases[] = {
     {"comma join with aliases",
      "select p.INTCIS, c.NAZOV from Pohyby.db p, Cisel.db c where c.DRUH = 1 and c.KOD = 1 and p.INTCIS = 4",
      {"INTCIS|NAZOV", "4|Veľkoodber"}},
-    {"dates as YYYY-MM-DD", "select INTCIS, DATUM from Pohyby.db where DATUM >= '2024-02-01' order by DATUM",
+    {"dates as YYYY-MM-DD",
+     "select INTCIS, DATUM from Pohyby.db where DATUM >= '2024-02-01' order by DATUM",
      {"INTCIS|DATUM", "3|2024-02-03", "4|2024-03-01"}},
     {"not exists with a quoted path",
      "SELECT UPPER(grp.GROUPSN) AS G FROM ytovary.dbf grp WHERE NOT EXISTS (SELECT cis.Nazov FROM "
      "\"<dir>/cisel.db\" cis WHERE UPPER(cis.Nazov) = UPPER(grp.FULLNAME)) order by G",
      {"G", "CUK", "ČAJ", "XX"}},
-    {"division is real division", "select KOD / 2 as H, -KOD/-4 as Q, sum(KOD)/(count(*)*4) as R from Cisel.db where DRUH = 1 group by DRUH",
+    {"division is real division",
+     "select KOD / 2 as H, -KOD/-4 as Q, sum(KOD)/(count(*)*4) as R from Cisel.db where DRUH = 1 group by DRUH",
      {"H|Q|R", "0.5|0.25|0.375"}},
     {"computed values keep their own type row by row",
      "select INTFIRMA, sum(ZISK) as Z from Sumar.db group by INTFIRMA order by INTFIRMA desc",
@@ -100,14 +108,13 @@ const StatementCase statementCases[] = {
      {"T", "from Pohyby.db"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(LocalSql, StatementForms, ::testing::ValuesIn(statementCases),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(LocalSql, StatementForms, ::testing::ValuesIn(statementCases), [](const auto& info) {
+    std::string n = info.param.name;
+    for (char& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return n;
+});
 
 TEST(LocalSql, WritesInsertDeleteAndUpdate)
 {
@@ -229,8 +236,8 @@ TEST(LocalSql, ResultRowsAreFetchedOnDemand)
 
 TEST(SlovakCollation, OrdersLikeASlovakDictionary)
 {
-    const QStringList sorted{"a", "á", "ä", "b", "c", "cz", "č", "d", "ď", "h", "hz", "ch", "i", "o", "ó", "ô",
-                             "s", "š", "z", "ž"};
+    const QStringList sorted{"a",  "á",  "ä", "b", "c", "cz", "č", "d", "ď", "h",
+                             "hz", "ch", "i", "o", "ó", "ô",  "s", "š", "z", "ž"};
     for (int i = 0; i + 1 < sorted.size(); ++i)
         EXPECT_LT(SlovakCollation::compare(sorted[i], sorted[i + 1]), 0) << sorted[i].toStdString();
     EXPECT_LT(SlovakCollation::compare(QStringLiteral("abc"), QStringLiteral("Abc")), 0);
@@ -269,7 +276,9 @@ TEST(SlovakCollation, StoredTextComparesLikeProgramText)
 TEST(LocalSql, OrderLineIsReplaced)
 {
     EngineFixture fx;
-    Query q(fx.dir(), QStringLiteral("select INTFIRMA, sum(CENA) as OBRATSP from Pohyby.db\ngroup by INTFIRMA\norder by INTFIRMA"));
+    Query q(
+        fx.dir(),
+        QStringLiteral("select INTFIRMA, sum(CENA) as OBRATSP from Pohyby.db\ngroup by INTFIRMA\norder by INTFIRMA"));
     q.open();
     EXPECT_EQ(q.value(QStringLiteral("INTFIRMA")).toInt(), 7);
     q.setOrderLine(QStringLiteral("order by OBRATSP desc"));

@@ -9,8 +9,11 @@ TEST(Money, KeepsFourDecimalsExactly)
         double in;
         qint64 units;
         const char* text;
-    } cases[] = {{1.23456, 12346, "1.2346"}, {-1.23455, -12346, "-1.2346"}, {0.1 + 0.2, 3000, "0.3"},
-                 {1e9, 10000000000000, "1000000000"}, {0.00005, 1, "0.0001"}};
+    } cases[] = {{1.23456, 12346, "1.2346"},
+                 {-1.23455, -12346, "-1.2346"},
+                 {0.1 + 0.2, 3000, "0.3"},
+                 {1e9, 10000000000000, "1000000000"},
+                 {0.00005, 1, "0.0001"}};
     for (const auto& c : cases) {
         const Money m = Money::fromDouble(c.in);
         EXPECT_EQ(m.units(), c.units) << c.in;

@@ -38,7 +38,8 @@ TEST(TableAppender, ChecksValuesAsTheDataSetDoes)
 
         // Values that do not fit name the table and field and write nothing.
         const QString tooBig = messageOf([&] { out.setInteger(kod, 40000); });
-        EXPECT_TRUE(tooBig.contains(QLatin1String("KOD")) && tooBig.contains(QLatin1String("kody.db"))) << tooBig.toStdString();
+        EXPECT_TRUE(tooBig.contains(QLatin1String("KOD")) && tooBig.contains(QLatin1String("kody.db")))
+            << tooBig.toStdString();
         EXPECT_FALSE(messageOf([&] { out.setValue(kod, QStringLiteral("x")); }).isEmpty());
         EXPECT_FALSE(messageOf([&] { out.fieldIndex(QStringLiteral("CENA")); }).isEmpty());
         EXPECT_EQ(out.commit(), 2);
@@ -47,7 +48,8 @@ TEST(TableAppender, ChecksValuesAsTheDataSetDoes)
               (QStringList{"DRUH|KOD|NAZOV|NAZOV is null", "0|7|Čučoriedkový džem s veľmi dlhý|0", "0|8||1"}));
 
     TableAppender movements(fx.dir(), QStringLiteral("Pohyby.db"));
-    const int intcis = movements.fieldIndex(QStringLiteral("INTCIS")), cena = movements.fieldIndex(QStringLiteral("CENA")),
+    const int intcis = movements.fieldIndex(QStringLiteral("INTCIS")),
+              cena = movements.fieldIndex(QStringLiteral("CENA")),
               datum = movements.fieldIndex(QStringLiteral("DATUM"));
     movements.setInteger(intcis, 100);
     movements.setNumber(cena, -2.34565); // money: four decimals, half away from zero
@@ -112,7 +114,8 @@ TEST(TableAppender, FillingAnEmptyTableBuildsItsIndexesAtTheEnd)
         out.commit();
     }
     EXPECT_EQ(TableFile::indexes(path).size(), indexes.size());
-    EXPECT_EQ(fx.select(QStringLiteral("select count(*) from Nove.db where INTTOVAR = 3")), (QStringList{"count(*)", "7"}));
+    EXPECT_EQ(fx.select(QStringLiteral("select count(*) from Nove.db where INTTOVAR = 3")),
+              (QStringList{"count(*)", "7"}));
 
     // Abandoned before commit: the indexes dropped for the fill come back with the rollback.
     {

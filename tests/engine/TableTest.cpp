@@ -85,8 +85,8 @@ TEST(Table, OrdersFiltersAndLocates)
     {
         const char* filter;
         int rows;
-    } filters[] = {{"DRUH=0", 4}, {"DRUH = 1", 2}, {"NAZOV='Čaj'", 1}, {"DRUH=0 AND KOD=3", 1},
-                   {"DRUH=1 OR KOD=4", 3}, {"KOD > 2", 2}};
+    } filters[] = {{"DRUH=0", 4},           {"DRUH = 1", 2},        {"NAZOV='Čaj'", 1},
+                   {"DRUH=0 AND KOD=3", 1}, {"DRUH=1 OR KOD=4", 3}, {"KOD > 2", 2}};
     for (const auto& f : filters) {
         t.setFilter(QString::fromUtf8(f.filter));
         t.setFiltered(true);
@@ -234,7 +234,8 @@ TEST(Table, BatchFillsAnEmptyTableInOneTransaction)
     t.commitBatch();
     t.close();
     EXPECT_EQ(int(TableFile::indexes(path).size()), indexCount);
-    EXPECT_EQ(fx.select(QStringLiteral("select count(*) from Nove.db where INTTOVAR = 2")), (QStringList{"count(*)", "10"}));
+    EXPECT_EQ(fx.select(QStringLiteral("select count(*) from Nove.db where INTTOVAR = 2")),
+              (QStringList{"count(*)", "10"}));
 }
 
 TEST(Table, DbaseTablesAreEditedInPlace)
@@ -275,7 +276,9 @@ TEST(BatchMove, CopyKeepsTypesAndAppendFilters)
     Table target(fx.dir(), QStringLiteral("Pohyby.db"));
     const QString second = fx.path(QStringLiteral("Second.db"));
     TableFile::create(second, EngineFixture::pohyby());
-    EXPECT_EQ(BatchMove::append(q, second, [](DataSet& ds) { return ds.field(QStringLiteral("INTFIRMA")).asInteger() == 7; }), 2);
+    EXPECT_EQ(
+        BatchMove::append(q, second, [](DataSet& ds) { return ds.field(QStringLiteral("INTFIRMA")).asInteger() == 7; }),
+        2);
     // Appending the same keys again violates the primary key: nothing is written.
     EXPECT_THROW(BatchMove::append(q, second), EngineError);
     Table check(fx.dir(), QStringLiteral("Second.db"));

@@ -22,7 +22,8 @@ TEST(ArchiveCommands, PackListUnpack)
     dir.write("in/sub/pohyby.db", QByteArray(50000, 'p'));
     const QString archive = dir.file("pkg.dat");
 
-    ProcessResult packed = vaxolctl({"pack", archive, dir.file("in/*.ini"), dir.file("in/*.db /s"), "--max-size", "100"});
+    ProcessResult packed =
+        vaxolctl({"pack", archive, dir.file("in/*.ini"), dir.file("in/*.db /s"), "--max-size", "100"});
     ASSERT_EQ(packed.exitCode, 0) << packed.err.constData();
     EXPECT_TRUE(QFile::exists(dir.file("pkg.003"))) << "each block in a volume of its own";
 
@@ -92,8 +93,8 @@ TEST(ArchiveCommands, VolumeNamingItselfEndsListAndUnpack)
     dir.write("a.002", ArchiveBytes().signature().bytes(block).int32(0).string("NEXT:DISK002").data());
     for (const QStringList& args :
          {QStringList{"list", dir.file("a.dat")}, QStringList{"unpack", dir.file("a.dat"), dir.file("out")}}) {
-        const ProcessResult result = runProcess(builtProgram(QStringLiteral("vaxolctl")),
-                                                QStringList{"archive"} + args, 20000);
+        const ProcessResult result =
+            runProcess(builtProgram(QStringLiteral("vaxolctl")), QStringList{"archive"} + args, 20000);
         EXPECT_NE(result.exitCode, 0) << args.first().toStdString();
         EXPECT_TRUE(result.err.contains("Cannot read archive")) << result.err.constData();
     }
@@ -110,10 +111,9 @@ TEST(ArchiveCommands, FailedPackLeavesThePreviousArchive)
     const QByteArray previous = readFile(archive);
 
     // Files may not grow beyond 64 KB: the pack fails while writing.
-    const ProcessResult failed =
-        runProcess(QStringLiteral("/bin/bash"),
-                   {"-c", "ulimit -f 64; trap '' XFSZ; exec \"$0\" \"$@\"", builtProgram("vaxolctl"),
-                    "archive", "pack", archive, dir.file("in/*")});
+    const ProcessResult failed = runProcess(QStringLiteral("/bin/bash"),
+                                            {"-c", "ulimit -f 64; trap '' XFSZ; exec \"$0\" \"$@\"",
+                                             builtProgram("vaxolctl"), "archive", "pack", archive, dir.file("in/*")});
     EXPECT_NE(failed.exitCode, 0);
     EXPECT_TRUE(failed.err.contains("Cannot write to archive")) << failed.err.constData();
     EXPECT_EQ(readFile(archive), previous);

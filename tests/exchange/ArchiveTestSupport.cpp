@@ -42,7 +42,10 @@ void setModified(const QString& path, const QDateTime& time)
     ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
 }
 
-QDateTime modified(const QString& path) { return QFileInfo(path).lastModified(); }
+QDateTime modified(const QString& path)
+{
+    return QFileInfo(path).lastModified();
+}
 
 QJsonObject pythonRead(const QString& archive, const QString& outDir)
 {
@@ -58,8 +61,8 @@ void pythonWrite(const QString& archive, const QJsonObject& layout, const QStrin
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QJsonDocument(layout).toJson());
     file.close();
-    const testsupport::ProcessResult result =
-        testsupport::runPython(QStringLiteral("exchange/archive_tool.py"), {QStringLiteral("write"), archive, layoutPath});
+    const testsupport::ProcessResult result = testsupport::runPython(QStringLiteral("exchange/archive_tool.py"),
+                                                                     {QStringLiteral("write"), archive, layoutPath});
     ASSERT_EQ(result.exitCode, 0) << result.err.constData();
 }
 
@@ -73,8 +76,14 @@ QList<qint32> blockColumn(const QJsonObject& entry, int column)
 }
 } // namespace
 
-QList<qint32> blockLengths(const QJsonObject& entry) { return blockColumn(entry, 0); }
-QList<qint32> blockSizes(const QJsonObject& entry) { return blockColumn(entry, 1); }
+QList<qint32> blockLengths(const QJsonObject& entry)
+{
+    return blockColumn(entry, 0);
+}
+QList<qint32> blockSizes(const QJsonObject& entry)
+{
+    return blockColumn(entry, 1);
+}
 
 ErrorLog::ErrorLog(TBackupFile& archive)
 {

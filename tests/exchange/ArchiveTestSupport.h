@@ -51,7 +51,10 @@ public:
     ArchiveBytes& compressed(const QByteArray& data);
     ArchiveBytes& stored(const QByteArray& data) { return int32(-qint32(data.size())).bytes(data); }
     // A data part holding the data in one compressed block.
-    ArchiveBytes& file(const QByteArray& name, const QByteArray& data) { return entry(name).signature().compressed(data).int32(0); }
+    ArchiveBytes& file(const QByteArray& name, const QByteArray& data)
+    {
+        return entry(name).signature().compressed(data).int32(0);
+    }
 
     const QByteArray& data() const { return m_data; }
 

@@ -53,10 +53,7 @@ protected:
     QString stock(const char* name) const { return db(name) + s("2024/STOCKS/1/"); }
     QString package() const { return m_dir.file("pkg.dat"); }
 
-    static ProcessResult run(const QStringList& args)
-    {
-        return runProcess(builtProgram(s("vaxolctl")), args);
-    }
+    static ProcessResult run(const QStringList& args) { return runProcess(builtProgram(s("vaxolctl")), args); }
     ProcessResult port(const char* command, const char* name, const QString& file) const
     {
         return run({s(command), s("all"), file, s("--ini"), ini(name)});

@@ -157,10 +157,12 @@ TEST(TBackupFileFormat, PythonWrittenArchiveRestoresWithLastNamePartAndStoredTim
     const QByteArray table = randomBytes(40000, 7) + tableBytes(20000);
     const qint32 time = qint32(DosFileTime::fromDateTime(FileTime));
     QJsonArray entries;
-    entries.append(QJsonObject{{"name", "c:\\vaxol\\temp\\export.ini"}, {"time", time},
-                               {"source", dir.write("src/1", ini)}});
-    entries.append(QJsonObject{{"name", "c:\\vaxol\\data\\pohyby.db"}, {"time", time},
-                               {"source", dir.write("src/2", table)}, {"volume_after_blocks", 2}});
+    entries.append(
+        QJsonObject{{"name", "c:\\vaxol\\temp\\export.ini"}, {"time", time}, {"source", dir.write("src/1", ini)}});
+    entries.append(QJsonObject{{"name", "c:\\vaxol\\data\\pohyby.db"},
+                               {"time", time},
+                               {"source", dir.write("src/2", table)},
+                               {"volume_after_blocks", 2}});
     pythonWrite(dir.file("pkg.dat"), QJsonObject{{"title", "Vaxol"}, {"entries", entries}}, dir.file("layout.json"));
     ASSERT_TRUE(QFile::exists(dir.file("pkg.002")));
 

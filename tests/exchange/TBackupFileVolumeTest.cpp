@@ -117,8 +117,8 @@ TEST_F(TBackupFileVolumes, MissingVolumeIsAskedForUntilCancelled)
     ASSERT_TRUE(backup(40000));
     ASSERT_TRUE(QFile::remove(m_dir.file("pkg.003")));
     ScriptedPrompter prompter;
-    prompter.answerNext(Prompter::Ok);  // pkg.002
-    prompter.answerNext(Prompter::Ok);  // pkg.003 is missing: asked again
+    prompter.answerNext(Prompter::Ok); // pkg.002
+    prompter.answerNext(Prompter::Ok); // pkg.003 is missing: asked again
     prompter.answerNext(Prompter::Cancel);
     PrompterGuard guard(prompter);
     TBackupFile restore;

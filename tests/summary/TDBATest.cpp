@@ -169,7 +169,8 @@ TEST_F(Summaries, SalesmanGetsZeroProfitEverywhere)
     addMovement(*app, 1, 100, 7, QDate(2024, 5, 5), 1, 10, 3, 2.5);
     ASSERT_TRUE(TDBA(*app).buildSummaries());
     for (const char* table : {"Sumar.db", "SumTovar.db", "SumZakaz.db", "WklSumar.db", "WklTovar.db", "WklZakaz.db"}) {
-        Query q(app->getStockPath(), QStringLiteral("select sum(OBRAT), sum(ZISK), sum(HMOTNOST) from %1").arg(QLatin1String(table)));
+        Query q(app->getStockPath(),
+                QStringLiteral("select sum(OBRAT), sum(ZISK), sum(HMOTNOST) from %1").arg(QLatin1String(table)));
         q.open();
         EXPECT_DOUBLE_EQ(q.fieldValue(0).toDouble(), 10.0) << table;
         EXPECT_DOUBLE_EQ(q.fieldValue(1).toDouble(), 0.0) << table;

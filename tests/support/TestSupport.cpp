@@ -12,7 +12,10 @@ namespace testsupport {
 
 TempDir::TempDir() : m_dir(QDir::tempPath() + QStringLiteral("/vaxoltest-XXXXXX")) {}
 
-QString TempDir::file(const QString& name) const { return m_dir.path() + QLatin1Char('/') + name; }
+QString TempDir::file(const QString& name) const
+{
+    return m_dir.path() + QLatin1Char('/') + name;
+}
 
 QString TempDir::write(const QString& name, const QByteArray& bytes) const
 {

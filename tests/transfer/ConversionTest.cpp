@@ -81,8 +81,9 @@ protected:
     void writeLines(const QList<QVariantList>& rows) const
     {
         writeTable(tdir(), s("YPOHYBY.DBF"),
-                   {text("REF", 14), text("HEADREF", 14), text("CARDSN", 14), date("OPERDATE"), number("OUTAMNT", 12, 3),
-                    number("OUTPRICE", 12, 4), text("UNIREF", 14), number("PROFIT", 12, 4), number("VAHA", 12, 3)},
+                   {text("REF", 14), text("HEADREF", 14), text("CARDSN", 14), date("OPERDATE"),
+                    number("OUTAMNT", 12, 3), number("OUTPRICE", 12, 4), text("UNIREF", 14), number("PROFIT", 12, 4),
+                    number("VAHA", 12, 3)},
                    rows);
     }
     void writeGroups(const QList<QVariantList>& rows) const
@@ -135,7 +136,8 @@ TEST(RoundDecimals, FractionShownWithOneDecimal)
         int n;
         double x;
         double expected;
-    } cases[] = {{2, 1.2349, 1.24}, {2, -2.345, -2.35}, {2, 1.2340, 1.23}, {0, 2.5, 3.0}, {2, 0.0, 0.0}, {1, -0.04, -0.0}};
+    } cases[] = {{2, 1.2349, 1.24}, {2, -2.345, -2.35}, {2, 1.2340, 1.23},
+                 {0, 2.5, 3.0},     {2, 0.0, 0.0},      {1, -0.04, -0.0}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(TDMY::roundDecimals(c.n, c.x), c.expected) << c.n << " " << c.x;
 }
@@ -241,8 +243,9 @@ TEST_F(Conversion, RatioConflictAsksAboveOneMillionth)
         ASSERT_EQ(prompter.shown().size(), c.asks ? 1 : 0) << c.secondMen;
         if (c.asks) {
             EXPECT_EQ(prompter.shown().at(0).caption, s("Karta: A  Mlieko"));
-            EXPECT_TRUE(prompter.shown().at(0).text.startsWith(s("Konflikt pri prevode mernej jednotky!\r\n\r\n"
-                                                                 "Aktuálny pomer:  1 ks = 0.5 krt     Nový pomer:  1 ks = 0.51 krt")))
+            EXPECT_TRUE(prompter.shown().at(0).text.startsWith(
+                s("Konflikt pri prevode mernej jednotky!\r\n\r\n"
+                  "Aktuálny pomer:  1 ks = 0.5 krt     Nový pomer:  1 ks = 0.51 krt")))
                 << prompter.shown().at(0).text.toStdString();
         }
         EXPECT_DOUBLE_EQ(select(stock, s("select KOEFICIENT from Prevod.db where UNIT = 'krt'")).at(0).at(0).toDouble(),
@@ -335,8 +338,7 @@ TEST_F(Conversion, AFailedRatioStepIsRepairedByTheNextTransfer)
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(s(" | ")).toStdString();
     EXPECT_EQ(select(stock, s("select UNIT, KOEFICIENT from Prevod.db order by UNIT")),
               (QList<QVariantList>{{s("krt"), 6.0}, {s("ks"), 1.0}}));
-    EXPECT_EQ(select(stock, s("select INTCIS, MNOZSTVO, CENA from Pohyby.db")),
-              (QList<QVariantList>{{1, 0.5, 6.0}}));
+    EXPECT_EQ(select(stock, s("select INTCIS, MNOZSTVO, CENA from Pohyby.db")), (QList<QVariantList>{{1, 0.5, 6.0}}));
 }
 
 TEST_F(Conversion, MovementsThatCannotBeRebuiltFailTheConversion)
@@ -374,11 +376,11 @@ TEST_F(Conversion, ProfitFromTheProductionCostOfTheMovementsMonth)
         double value;
         double profit;
     } moves[] = {
-        {1, 100, "2024-03-10", 5, 80, 30},   // PRICE3
-        {2, 100, "2024-01-31", 2, 20, 16},   // PRICE1
-        {3, 100, "2024-12-31", 1.5, 9, 3},   // PRICE12
-        {4, 100, "2024-02-01", 2, 7, 7},     // no cost for February
-        {5, 200, "2024-03-10", 1, 50, 50},   // goods not in TOVARY: no cost
+        {1, 100, "2024-03-10", 5, 80, 30},     // PRICE3
+        {2, 100, "2024-01-31", 2, 20, 16},     // PRICE1
+        {3, 100, "2024-12-31", 1.5, 9, 3},     // PRICE12
+        {4, 100, "2024-02-01", 2, 7, 7},       // no cost for February
+        {5, 200, "2024-03-10", 1, 50, 50},     // goods not in TOVARY: no cost
         {6, 100, "2024-03-11", 0, 12.5, 12.5}, // a line without a unit ratio keeps its value
     };
     for (const auto& m : moves)

@@ -129,7 +129,8 @@ TEST_F(TransferCommandsTest, WarehouseTransferConvertsSummarisesAndFollowsThePro
             EXPECT_LT(profit, value - 1.0);
         // The summaries are built from the movements of this run.
         const double weeksValue = stockScalar("select sum(CENA) from Pohyby.db where DATUM < '2024-12-30'");
-        for (const char* table : {"Sumar.db", "SumTovar.db", "SumZakaz.db", "WklSumar.db", "WklTovar.db", "WklZakaz.db"}) {
+        for (const char* table :
+             {"Sumar.db", "SumTovar.db", "SumZakaz.db", "WklSumar.db", "WklTovar.db", "WklZakaz.db"}) {
             const bool weekly = QByteArray(table).startsWith("Wkl");
             EXPECT_NEAR(scalar(stock(), s("select sum(OBRAT) from %1").arg(QLatin1String(table))),
                         weekly ? weeksValue : value, 0.005)
@@ -340,9 +341,8 @@ TEST_F(TransferCommandsTest, StockTransferKeepsTheCardsOfTheWorkingStore)
 TEST_F(TransferCommandsTest, StockTransferAndItsBadInputs)
 {
     const QList<QVariantList> cards{{s("101"), s("Mlieko"), s("A"), s("   1"), s("ks"), 20.0, s("")}};
-    const QList<QVariantList> lines{
-        {s("I"), s("1"), s("H"), s("A"), QDate(2024, 3, 10), 0.0, 0.0, 10.0, 5.0},
-        {s("O"), s("2"), s("H"), s("A"), QDate(2024, 5, 2), 4.0, 6.0, 0.0, 0.0}};
+    const QList<QVariantList> lines{{s("I"), s("1"), s("H"), s("A"), QDate(2024, 3, 10), 0.0, 0.0, 10.0, 5.0},
+                                    {s("O"), s("2"), s("H"), s("A"), QDate(2024, 5, 2), 4.0, 6.0, 0.0, 0.0}};
     const auto monthValues = [&] {
         Query q(stock(), s("select FULLNAME, PRICE3, PRICE5, WEIGHT12 from Zasoby.db where REF = 101"));
         q.open();
@@ -394,7 +394,9 @@ TEST_F(TransferCommandsTest, CopyFromOtherInstallation)
     for (const QString& f : TRukApplication::stockFiles())
         QFile::copy(TableFile::resolve(stock(), f), other + s("2024/") + f);
     Query(databaseDir(), s("delete from Zakazn.db")).execSql();
-    const auto customers = [&] { return scalar(databaseDir(), s("select count(*) from Zakazn.db where INTFIRMA = 77")); };
+    const auto customers = [&] {
+        return scalar(databaseDir(), s("select count(*) from Zakazn.db where INTFIRMA = 77"));
+    };
 
     const auto copy = [&] {
         prompter.clear();

@@ -9,7 +9,10 @@
 
 namespace {
 
-bool hasTool(const char* name) { return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty(); }
+bool hasTool(const char* name)
+{
+    return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty();
+}
 
 } // namespace
 
@@ -18,7 +21,8 @@ QString pdfText(const QString& file)
     if (!hasTool("pdftotext"))
         return {};
     return QString::fromUtf8(
-        testsupport::runProcess(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")}).out);
+        testsupport::runProcess(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")})
+            .out);
 }
 
 std::optional<PdfInfo> pdfInfo(const QString& file)

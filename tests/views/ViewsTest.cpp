@@ -1,12 +1,12 @@
 #include "AppFixture.h"
 #include "ReportTestSupport.h"
 
+#include "app/Registry.h"
 #include "app/TRukApplication.h"
+#include "app/TVaxolException.h"
 #include "controls/DataGrid.h"
 #include "controls/DataSetModel.h"
 #include "controls/DisplayFormat.h"
-#include "app/Registry.h"
-#include "app/TVaxolException.h"
 #include "engine/Query.h"
 #include "engine/Table.h"
 #include "engine/TableFile.h"
@@ -24,13 +24,13 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLineSeries>
-#include <QValueAxis>
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTimer>
+#include <QValueAxis>
 #include <gtest/gtest.h>
 
 namespace {
@@ -107,11 +107,12 @@ protected:
         const QList<std::pair<const char*, QVariant>> values{
             {"MESIAC", month}, {"OBRAT", turnover}, {"ZISK", profit}, {"HMOTNOST", weight}};
         auto sumar = values;
-        sumar << std::pair<const char*, QVariant>{"INTFIRMA", customer} << std::pair<const char*, QVariant>{"INTTOVAR", goods}
-              << std::pair<const char*, QVariant>{"MNOZSTVO", 2};
+        sumar << std::pair<const char*, QVariant>{"INTFIRMA", customer}
+              << std::pair<const char*, QVariant>{"INTTOVAR", goods} << std::pair<const char*, QVariant>{"MNOZSTVO", 2};
         append(stock(), "Sumar.db", sumar);
         auto goodsRow = values;
-        goodsRow << std::pair<const char*, QVariant>{"INTTOVAR", goods} << std::pair<const char*, QVariant>{"MNOZSTVO", 2};
+        goodsRow << std::pair<const char*, QVariant>{"INTTOVAR", goods}
+                 << std::pair<const char*, QVariant>{"MNOZSTVO", 2};
         append(stock(), "SumTovar.db", goodsRow);
         auto customerRow = values;
         customerRow << std::pair<const char*, QVariant>{"INTFIRMA", customer};
@@ -160,7 +161,8 @@ TEST_F(Turnover, MonthsSharesAndYearPanel)
     // The averages count the two months with a positive turnover.
     EXPECT_NEAR(d.year().value(QStringLiteral("AVGOBRAT")).toDouble(), 2500, 1e-9);
     EXPECT_EQ(window.yearEdit(QStringLiteral("SZISKZOBRATU"))->text(), QStringLiteral("24,7 % "));
-    EXPECT_EQ(window.yearEdit(QStringLiteral("AVGHMOTNOST"))->text(), DisplayFormat(DisplayFormat::Quantity).format(10.0));
+    EXPECT_EQ(window.yearEdit(QStringLiteral("AVGHMOTNOST"))->text(),
+              DisplayFormat(DisplayFormat::Quantity).format(10.0));
     // Italic name columns at opening.
     EXPECT_TRUE(italic(window.grid(MonthlyTurnoverData::Months), 0));
     EXPECT_TRUE(italic(window.grid(MonthlyTurnoverData::Customers), 1));
@@ -183,14 +185,20 @@ TEST_F(Turnover, DetailsFollowTheMonthAndGroups)
     Query& groups = d.set(MonthlyTurnoverData::CustomerGroups);
     ASSERT_EQ(groups.recordCount(), 2);
     for (groups.first(); !groups.eof(); groups.next())
-        EXPECT_DOUBLE_EQ(groups.value(QStringLiteral("CENASP")).toDouble(), 300) << groups.value(QStringLiteral("NAZOV")).toString().toStdString();
+        EXPECT_DOUBLE_EQ(groups.value(QStringLiteral("CENASP")).toDouble(), 300)
+            << groups.value(QStringLiteral("NAZOV")).toString().toStdString();
     EXPECT_EQ(d.set(MonthlyTurnoverData::GoodsGroups).recordCount(), 1);
 
     d.months().moveTo(1); // April
     EXPECT_EQ(d.detailMonth(), 4);
-    EXPECT_EQ(shown(window.grid(MonthlyTurnoverData::Customers), QStringLiteral("ZISKZOBRATU")), (QStringList{QString()}));
-    EXPECT_EQ(shown(window.grid(MonthlyTurnoverData::Customers), QStringLiteral("PODIELMESZISKU")), (QStringList{QString()}));
-    EXPECT_EQ(window.grid(MonthlyTurnoverData::Months)->gridModel()->data(window.grid(MonthlyTurnoverData::Months)->gridModel()->index(1, 3)).toString(),
+    EXPECT_EQ(shown(window.grid(MonthlyTurnoverData::Customers), QStringLiteral("ZISKZOBRATU")),
+              (QStringList{QString()}));
+    EXPECT_EQ(shown(window.grid(MonthlyTurnoverData::Customers), QStringLiteral("PODIELMESZISKU")),
+              (QStringList{QString()}));
+    EXPECT_EQ(window.grid(MonthlyTurnoverData::Months)
+                  ->gridModel()
+                  ->data(window.grid(MonthlyTurnoverData::Months)->gridModel()->index(1, 3))
+                  .toString(),
               QString());
 }
 
@@ -255,8 +263,9 @@ TEST_F(Turnover, MonthlyReportTotalsAndMargin)
         EXPECT_EQ(report.expand(report.title(), 1), QStringLiteral("Zákaznícke obraty za jún"));
     });
     window.printMonthly();
-    EXPECT_EQ(summary, (QStringList{QStringLiteral("Spolu za jún:"), ReportFormats::money(0.0, 0), ReportFormats::money(35.0, 0),
-                                    QStringLiteral("0,0 % "), DisplayFormat(DisplayFormat::Quantity).format(20.0)}));
+    EXPECT_EQ(summary,
+              (QStringList{QStringLiteral("Spolu za jún:"), ReportFormats::money(0.0, 0), ReportFormats::money(35.0, 0),
+                           QStringLiteral("0,0 % "), DisplayFormat(DisplayFormat::Quantity).format(20.0)}));
 }
 
 TEST_F(Turnover, YearTotalsAsTheStatementThatReadsSumarOncePerTotal)
@@ -269,13 +278,19 @@ TEST_F(Turnover, YearTotalsAsTheStatementThatReadsSumarOncePerTotal)
         int goods, customer, month;
         double price, profit, weight;
     };
-    const Movement movements[] = {{10, 1, 1, 100, 20, 5},  {20, 2, 1, 50.5, 5.25, 2}, {10, 2, 2, -40, -8, 1},
-                                  {10, 1, 3, 0, 0, 0},      {10, 1, 4, 70, 7, 3},      {20, 2, 4, -100, -12, 4}};
+    const Movement movements[] = {{10, 1, 1, 100, 20, 5}, {20, 2, 1, 50.5, 5.25, 2}, {10, 2, 2, -40, -8, 1},
+                                  {10, 1, 3, 0, 0, 0},    {10, 1, 4, 70, 7, 3},      {20, 2, 4, -100, -12, 4}};
     int number = 0;
     for (const Movement& m : movements)
         append(stock(), "Pohyby.db",
-               {{"INTCIS", ++number}, {"INTTOVAR", m.goods}, {"INTFIRMA", m.customer}, {"DATUM", QDate(2024, m.month, 10)},
-                {"MNOZSTVO", 1}, {"CENA", m.price}, {"PROFIT", m.profit}, {"VAHA", m.weight}});
+               {{"INTCIS", ++number},
+                {"INTTOVAR", m.goods},
+                {"INTFIRMA", m.customer},
+                {"DATUM", QDate(2024, m.month, 10)},
+                {"MNOZSTVO", 1},
+                {"CENA", m.price},
+                {"PROFIT", m.profit},
+                {"VAHA", m.weight}});
     ASSERT_TRUE(TDBA(*m_app).buildSummaries());
     ASSERT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(QLatin1Char('\n')).toStdString();
     bool indexed = false;
@@ -283,16 +298,18 @@ TEST_F(Turnover, YearTotalsAsTheStatementThatReadsSumarOncePerTotal)
         indexed = indexed || index.fields.value(0) == QLatin1String("MESIAC");
     EXPECT_TRUE(indexed);
 
-    Query literal(stock(), QStringLiteral(
-        "select sum(OBRAT) as SOBRAT, sum(ZISK) as SZISK, sum(HMOTNOST) as SHMOTNOST\n"
-        "  , ((select sum(OBRAT) from SUMAR.DB) /\n"
-        "     (select count(distinct MESIAC) from SUMAR.DB where OBRAT > 0)) as AVGOBRAT\n"
-        "  , ((select sum(ZISK) from SUMAR.DB) /\n"
-        "     (select count(distinct MESIAC) from SUMAR.DB where OBRAT > 0)) as AVGZISK\n"
-        "  , ((select sum(HMOTNOST) from SUMAR.DB) /\n"
-        "     (select count(distinct MESIAC) from SUMAR.DB where OBRAT > 0)) as AVGHMOTNOST\n"
-        "  , ((select sum(ZISK) from SUMAR.DB) / (select sum(OBRAT) from SUMAR.DB) * 100) as SZISKZOBRATU\n"
-        "from SUMAR.DB"));
+    Query literal(
+        stock(),
+        QStringLiteral(
+            "select sum(OBRAT) as SOBRAT, sum(ZISK) as SZISK, sum(HMOTNOST) as SHMOTNOST\n"
+            "  , ((select sum(OBRAT) from SUMAR.DB) /\n"
+            "     (select count(distinct MESIAC) from SUMAR.DB where OBRAT > 0)) as AVGOBRAT\n"
+            "  , ((select sum(ZISK) from SUMAR.DB) /\n"
+            "     (select count(distinct MESIAC) from SUMAR.DB where OBRAT > 0)) as AVGZISK\n"
+            "  , ((select sum(HMOTNOST) from SUMAR.DB) /\n"
+            "     (select count(distinct MESIAC) from SUMAR.DB where OBRAT > 0)) as AVGHMOTNOST\n"
+            "  , ((select sum(ZISK) from SUMAR.DB) / (select sum(OBRAT) from SUMAR.DB) * 100) as SZISKZOBRATU\n"
+            "from SUMAR.DB"));
     literal.open();
     TFSObraty window(*m_app);
     Query& year = window.data().year();
@@ -316,12 +333,14 @@ TEST_F(Turnover, SubqueryFilesAreWrittenAndAFailedWriteStopsTheWindow)
         ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
         stale.write("select 1 as MESIAC from SUMAR.DB");
     }
-    { TFSObraty window(*m_app); }
+    {
+        TFSObraty window(*m_app);
+    }
     EXPECT_TRUE(read("SubqObratySumMes.sql").endsWith(QStringLiteral("from SUMAR.DB s1\r\ngroup by s1.MESIAC\r\n")));
     EXPECT_TRUE(read("SubqObratySumTovSkup.sql").contains(QStringLiteral(" from SUMTOVAR.DB a, TovSkup.db b \r\n")));
     EXPECT_TRUE(read("SubqObratySumZakSkup.sql")
-                    .contains(QStringLiteral(" from SUMZAKAZ.DB a, \"") + QDir::toNativeSeparators(m_app->databasePath()) +
-                              QStringLiteral("ZakSkup.db\" b \r\n")));
+                    .contains(QStringLiteral(" from SUMZAKAZ.DB a, \"") +
+                              QDir::toNativeSeparators(m_app->databasePath()) + QStringLiteral("ZakSkup.db\" b \r\n")));
 
     // A folder where a file should go: the window is not made and the message names the file.
     ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("SubqObratySumTovSkup.sql"))));
@@ -400,7 +419,9 @@ TEST_F(Turnover, LayoutsKeptUnderSumObratyButNotTheOrder)
     first->close(); // closing frees the window
     QApplication::processEvents();
     ASSERT_TRUE(first.isNull());
-    EXPECT_FALSE(Registry::readString(m_app->getFormsKey(QStringLiteral("SumObraty")), QStringLiteral("ZakazniciColumns")).isEmpty());
+    EXPECT_FALSE(
+        Registry::readString(m_app->getFormsKey(QStringLiteral("SumObraty")), QStringLiteral("ZakazniciColumns"))
+            .isEmpty());
 
     TFSObraty second(*m_app);
     second.resize(1100, 700);
@@ -415,7 +436,8 @@ TEST_F(Turnover, LayoutsKeptUnderSumObratyButNotTheOrder)
     EXPECT_EQ(second.splitter()->sizes().value(0), 420);
     // Each grid's order lasts as long as its window: a new one starts by month again.
     EXPECT_EQ(second.data().sortField(S::Months), QStringLiteral("Mesiac"));
-    EXPECT_EQ(shown(second.grid(S::Months), QStringLiteral("NMESIAC")), (QStringList{QStringLiteral("január"), QStringLiteral("február")}));
+    EXPECT_EQ(shown(second.grid(S::Months), QStringLiteral("NMESIAC")),
+              (QStringList{QStringLiteral("január"), QStringLiteral("február")}));
     EXPECT_TRUE(italic(second.grid(S::Months), 0));
     EXPECT_FALSE(italic(second.grid(S::Months), 1));
 }
@@ -470,14 +492,16 @@ TEST_F(Turnover, ChartChoiceAndPoints)
     Query empty(stock(), QStringLiteral("select WEEK, OBRAT from WklSumar.db"));
     empty.open();
     TFChart weeks;
-    QLineSeries* s = weeks.AddSeries(QStringLiteral("Obraty"), empty, QStringLiteral("WEEK"), QStringLiteral("OBRAT"), Qt::red);
+    QLineSeries* s =
+        weeks.AddSeries(QStringLiteral("Obraty"), empty, QStringLiteral("WEEK"), QStringLiteral("OBRAT"), Qt::red);
     EXPECT_EQ(s->count(), 52);
     EXPECT_EQ(s->at(51), QPointF(52, 0));
     TFChart longYear;
     longYear.SetWeekCount(53);
-    EXPECT_EQ(longYear.AddSeries(QStringLiteral("Obraty"), empty, QStringLiteral("WEEK"), QStringLiteral("OBRAT"), Qt::red)
-                  ->count(),
-              53);
+    EXPECT_EQ(
+        longYear.AddSeries(QStringLiteral("Obraty"), empty, QStringLiteral("WEEK"), QStringLiteral("OBRAT"), Qt::red)
+            ->count(),
+        53);
 
     // Zoom in and out by 5 % of the range; scrolling stops at the data; "=" undoes it all.
     const double min = weeks.axisX()->min(), max = weeks.axisX()->max();
@@ -551,9 +575,11 @@ TEST_F(Reports, EveryTableFitsBetweenTheMargins)
 
 TEST_F(Reports, WeeklyAveragesOverPrintedRows)
 {
-    Query weeks(path(QString()), QStringLiteral("select 1 as WEEK, '2024-01-01' as WEEKSTART, 3.0 as HMOTNOST, 100.0 as OBRAT, 10.0 as ZISK "
-                                                "union all select 2, '2024-01-08', 6.0, 200.0, 20.0 "
-                                                "union all select 5, '2024-01-29', 9.0, 600.0, 60.0"));
+    Query weeks(
+        path(QString()),
+        QStringLiteral("select 1 as WEEK, '2024-01-01' as WEEKSTART, 3.0 as HMOTNOST, 100.0 as OBRAT, 10.0 as ZISK "
+                       "union all select 2, '2024-01-08', 6.0, 200.0, 20.0 "
+                       "union all select 5, '2024-01-29', 9.0, 600.0, 60.0"));
     weeks.open();
     TrptWklSum report(weeks);
     report.setTexts(QStringLiteral("Všetci zákazníci"), QStringLiteral("2024"));
@@ -583,8 +609,9 @@ TEST_F(Reports, MovementListDatesAsDayMonthAndTwoDigitYear)
             visits.post();
         }
     }
-    Query moves(databaseDir(), QStringLiteral("select 'Voda' as TOVAR, 12.5 as CENA, DATUM, 'Alfa' as FIRMA, 2.0 as MNOZSTVO, "
-                                              "1.5 as VAHA, 3.0 as ZISK from Navstevy.db order by INTCIS"));
+    Query moves(databaseDir(),
+                QStringLiteral("select 'Voda' as TOVAR, 12.5 as CENA, DATUM, 'Alfa' as FIRMA, 2.0 as MNOZSTVO, "
+                               "1.5 as VAHA, 3.0 as ZISK from Navstevy.db order by INTCIS"));
     moves.open();
     TrptTovDet report(moves);
     report.setTexts(QStringLiteral("Všetky pohyby"), QStringLiteral("2024"));
@@ -598,7 +625,9 @@ TEST_F(Reports, MovementListDatesAsDayMonthAndTwoDigitYear)
 
 TEST_F(Reports, UntickedProfitPrintsNothingOfIt)
 {
-    Query months(path(QString()), QStringLiteral("select 1 as MESIAC, 'január' as NMESIAC, 3.0 as HMOTNOST, 100.0 as OBRAT, 77.0 as ZISK"));
+    Query months(
+        path(QString()),
+        QStringLiteral("select 1 as MESIAC, 'január' as NMESIAC, 3.0 as HMOTNOST, 100.0 as OBRAT, 77.0 as ZISK"));
     months.open();
     TrptMntSum report(months);
     report.showColumns(true, false, true);
@@ -613,7 +642,8 @@ TEST_F(Reports, UntickedProfitPrintsNothingOfIt)
 
 TEST_F(Reports, EmptyResultPrintsOnePage)
 {
-    Query none(path(QString()), QStringLiteral("select 1 as INTFIRMA, 'x' as NAME, 1.0 as HMSP, 1.0 as OBRATSP, 1.0 as ZISKSP where 0"));
+    Query none(path(QString()),
+               QStringLiteral("select 1 as INTFIRMA, 'x' as NAME, 1.0 as HMSP, 1.0 as OBRATSP, 1.0 as ZISKSP where 0"));
     none.open();
     TrptZakSum report(none);
     const QString text = render(report);
@@ -638,8 +668,10 @@ TEST_F(Reports, VariablesAndLongListsBreakPages)
     EXPECT_EQ(report.report().totals().rows(), 150);
     EXPECT_EQ(many.recNo(), 40); // returned to the current row
     BandReport b;
-    b.setVariableProvider([](const QString& n) { return n == QLatin1String("sMonth") ? QStringLiteral("máj") : QString(); });
-    EXPECT_EQ(b.expand(QStringLiteral("za [sMonth], strana [Page#] [unknown]"), 3), QStringLiteral("za máj, strana 3 [unknown]"));
+    b.setVariableProvider(
+        [](const QString& n) { return n == QLatin1String("sMonth") ? QStringLiteral("máj") : QString(); });
+    EXPECT_EQ(b.expand(QStringLiteral("za [sMonth], strana [Page#] [unknown]"), 3),
+              QStringLiteral("za máj, strana 3 [unknown]"));
     if (!text.isNull())
         EXPECT_TRUE(text.contains(QStringLiteral("Skupina 150")));
 }

@@ -12,12 +12,12 @@
 #include "controls/TFReindex.h"
 #include "engine/EngineError.h"
 
+#include <QAction>
 #include <QApplication>
-#include <QIcon>
 #include <QCommandLineParser>
+#include <QIcon>
 #include <QPixmap>
 #include <QScreen>
-#include <QAction>
 #include <QTimer>
 #include <algorithm>
 

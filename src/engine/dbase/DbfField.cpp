@@ -51,7 +51,7 @@ DbfField DbfField::fromFieldDef(const FieldDef& def, const QString& fileName)
         validName = validName && c.unicode() < 0x80 && (c.isLetterOrNumber() || c == QLatin1Char('_'));
     if (!validName)
         throw EngineError(QStringLiteral("Pole „%1“ sa nedá zapísať do súboru dBASE %2: názov musí mať 1 až 10 znakov "
-                             "(písmená bez diakritiky, číslice, _).")
+                                         "(písmená bez diakritiky, číslice, _).")
                               .arg(def.name, fileName));
 
     DbfField field;
@@ -83,10 +83,11 @@ DbfField DbfField::fromFieldDef(const FieldDef& def, const QString& fileName)
         field.decimals = def.size > 0 ? def.decimals : 6;
         if (field.length > 20 || field.decimals < 0 || field.decimals > 15 ||
             (field.decimals > 0 && field.decimals > field.length - 2))
-            throw EngineError(QStringLiteral("Pole %1 v súbore dBASE %2: číslo N(%3,%4) nemá platnú dĺžku a počet desatinných miest.")
-                                  .arg(name, fileName)
-                                  .arg(field.length)
-                                  .arg(field.decimals));
+            throw EngineError(
+                QStringLiteral("Pole %1 v súbore dBASE %2: číslo N(%3,%4) nemá platnú dĺžku a počet desatinných miest.")
+                    .arg(name, fileName)
+                    .arg(field.length)
+                    .arg(field.decimals));
         break;
     case FieldType::Money:
         field.type = 'N';

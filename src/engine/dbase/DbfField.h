@@ -13,12 +13,12 @@
 // hidden "_NullFlags" system field (type '0'), which is kept but never shown as a field.
 struct DbfField
 {
-    QString name;      // as stored, ASCII, without the NUL padding
-    char type = 'C';   // the type letter
-    int length = 0;    // bytes in the record
+    QString name;    // as stored, ASCII, without the NUL padding
+    char type = 'C'; // the type letter
+    int length = 0;  // bytes in the record
     int decimals = 0;
-    int offset = 0;    // byte offset in the record; byte 0 is the deleted flag
-    quint8 flags = 0;  // FoxPro field flags (byte 18), kept when a file is rewritten
+    int offset = 0;   // byte offset in the record; byte 0 is the deleted flag
+    quint8 flags = 0; // FoxPro field flags (byte 18), kept when a file is rewritten
 
     bool operator==(const DbfField&) const = default;
 

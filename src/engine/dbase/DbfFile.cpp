@@ -45,8 +45,8 @@ void DbfFile::create(const QString& path, const FieldDefs& defs)
     for (const FieldDef& def : defs) {
         const DbfField field = DbfField::fromFieldDef(def, path);
         if (names.contains(field.name))
-            throw EngineError(QStringLiteral("Súbor dBASE %1 sa nedá vytvoriť: pole %2 je uvedené dvakrát.")
-                                  .arg(path, field.name));
+            throw EngineError(
+                QStringLiteral("Súbor dBASE %1 sa nedá vytvoriť: pole %2 je uvedené dvakrát.").arg(path, field.name));
         names.insert(field.name);
         fields.append(field);
     }
@@ -133,9 +133,8 @@ void DbfFile::scanRaw(const std::function<void(qint64 recno, const char* record)
         const qint64 count = qMin(perBlock, m_header.recordCount - recno + 1);
         const qint64 bytes = count * length;
         if (!m_file.seek(recordPosition(recno)) || m_file.read(buffer.data(), bytes) != bytes)
-            throw EngineError(QStringLiteral("Poškodený súbor dBASE %1: záznamy od %2 sa nedajú prečítať.")
-                                  .arg(m_path)
-                                  .arg(recno));
+            throw EngineError(
+                QStringLiteral("Poškodený súbor dBASE %1: záznamy od %2 sa nedajú prečítať.").arg(m_path).arg(recno));
         const char* record = buffer.data();
         for (qint64 i = 0; i < count; ++i, record += length)
             visit(recno++, record);

@@ -64,7 +64,10 @@ QString checkField(const DbfField& f)
     case 'F':
         return f.length > 0 && f.length <= 32 && f.decimals < f.length
                    ? QString()
-                   : QStringLiteral("číselné pole %1 má neplatnú dĺžku %2,%3.").arg(f.name).arg(f.length).arg(f.decimals);
+                   : QStringLiteral("číselné pole %1 má neplatnú dĺžku %2,%3.")
+                         .arg(f.name)
+                         .arg(f.length)
+                         .arg(f.decimals);
     case 'D':
         return fixed(8);
     case 'L':
@@ -107,7 +110,8 @@ DbfHeader DbfHeader::read(QIODevice& device, const QString& fileName)
     h.languageDriver = b[29];
 
     if (h.headerLength > fileSize)
-        damaged(fileName, QStringLiteral("dĺžka hlavičky %1 presahuje veľkosť súboru %2.").arg(h.headerLength).arg(fileSize));
+        damaged(fileName,
+                QStringLiteral("dĺžka hlavičky %1 presahuje veľkosť súboru %2.").arg(h.headerLength).arg(fileSize));
     if (h.headerLength < kTableHeaderSize + kDescriptorSize + 1)
         damaged(fileName, QStringLiteral("dĺžka hlavičky %1 je príliš malá.").arg(h.headerLength));
 
@@ -151,7 +155,8 @@ DbfHeader DbfHeader::read(QIODevice& device, const QString& fileName)
     if (h.fields.isEmpty())
         damaged(fileName, QStringLiteral("tabuľka nemá žiadne polia."));
     if (h.recordLength < offset)
-        damaged(fileName, QStringLiteral("dĺžka záznamu %1 je menšia ako súčet dĺžok polí %2.").arg(h.recordLength).arg(offset));
+        damaged(fileName,
+                QStringLiteral("dĺžka záznamu %1 je menšia ako súčet dĺžok polí %2.").arg(h.recordLength).arg(offset));
     if (h.dataEnd() > fileSize)
         damaged(fileName, QStringLiteral("počet záznamov %1 v hlavičke je väčší ako údaje v súbore (%2 záznamov).")
                               .arg(h.recordCount)

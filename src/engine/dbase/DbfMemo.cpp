@@ -36,7 +36,8 @@ std::unique_ptr<DbfMemo> DbfMemo::open(const QString& tablePath, bool foxPro)
         return nullptr;
     std::unique_ptr<DbfMemo> memo(new DbfMemo(path, foxPro));
     if (!memo->m_file.open(QIODevice::ReadOnly))
-        throw EngineError(QStringLiteral("Súbor poznámok dBASE %1 sa nedá otvoriť: %2").arg(path, memo->m_file.errorString()));
+        throw EngineError(
+            QStringLiteral("Súbor poznámok dBASE %1 sa nedá otvoriť: %2").arg(path, memo->m_file.errorString()));
     const QByteArray head = memo->m_file.read(512);
     if (head.size() < 8)
         damaged(path, QStringLiteral("hlavička je kratšia ako 8 bajtov."));

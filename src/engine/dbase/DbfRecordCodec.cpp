@@ -13,7 +13,10 @@
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\0'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\0';
+}
 
 // Bytes [begin, end) of p without surrounding blanks.
 void trim(const char* p, int length, int& begin, int& end)
@@ -101,8 +104,7 @@ QDate dateOf(const QVariant& v)
 
 } // namespace
 
-DbfRecordCodec::DbfRecordCodec(const QList<DbfField>& fields, CodePage codePage, const QString& fileName,
-                               DbfMemo* memo)
+DbfRecordCodec::DbfRecordCodec(const QList<DbfField>& fields, CodePage codePage, const QString& fileName, DbfMemo* memo)
     : m_fields(fields), m_codePage(codePage), m_fileName(fileName), m_memo(memo)
 {
     m_slots.reserve(fields.size());
@@ -164,10 +166,16 @@ void DbfRecordCodec::decode(const char* record, qint64 recno, QVariantList& valu
         }
         case 'L':
             switch (p[0]) {
-            case 'T': case 't': case 'Y': case 'y':
+            case 'T':
+            case 't':
+            case 'Y':
+            case 'y':
                 v = QVariant(true);
                 break;
-            case 'F': case 'f': case 'N': case 'n':
+            case 'F':
+            case 'f':
+            case 'N':
+            case 'n':
                 v = QVariant(false);
                 break;
             default:
@@ -347,7 +355,7 @@ QByteArray DbfRecordCodec::encodeField(int index, const QVariant& value, const c
     }
     case 'T': {
         QDateTime dt = value.typeId() == QMetaType::QString ? QDateTime::fromString(value.toString(), Qt::ISODate)
-                                                             : value.toDateTime();
+                                                            : value.toDateTime();
         if (!dt.isValid() && dateOf(value).isValid())
             dt = QDateTime(dateOf(value), QTime(0, 0));
         if (!dt.isValid())

@@ -46,7 +46,8 @@ void rewrite(const DbfFile& table, DbfHeader header, const QList<Source>& source
         if (!f.isHidden())
             newVisible.append(f);
     }
-    const bool converts = std::any_of(sources.begin(), sources.end(), [](const Source& s) { return s.kind == Source::Convert; });
+    const bool converts =
+        std::any_of(sources.begin(), sources.end(), [](const Source& s) { return s.kind == Source::Convert; });
     std::unique_ptr<DbfMemo> memo = converts ? DbfMemo::open(path, table.header().isFoxPro()) : nullptr;
     const DbfRecordCodec decoder(table.fields(), table.codePage(), path, memo.get());
     const DbfRecordCodec encoder(newVisible, header.codePage(), path, nullptr);
@@ -71,7 +72,8 @@ void rewrite(const DbfFile& table, DbfHeader header, const QList<Source>& source
             if (s.kind == Source::Copy) {
                 memcpy(out.data() + to.offset, record + oldFields.at(s.oldField).offset, to.length);
             } else if (s.kind == Source::Convert) {
-                const QByteArray bytes = encoder.encodeField(newVisibleIndex.at(i), values.at(s.oldField), blank.constData() + to.offset);
+                const QByteArray bytes =
+                    encoder.encodeField(newVisibleIndex.at(i), values.at(s.oldField), blank.constData() + to.offset);
                 memcpy(out.data() + to.offset, bytes.constData(), to.length);
             }
         }
@@ -102,7 +104,8 @@ void DbfRestructure::restructure(const QString& path, const FieldDefs& fields)
     for (const FieldDef& def : fields) {
         const QString key = def.name.trimmed().toUpper();
         if (names.contains(key))
-            throw EngineError(QStringLiteral("Súbor dBASE %1 sa nedá zmeniť: pole %2 je uvedené dvakrát.").arg(path, def.name));
+            throw EngineError(
+                QStringLiteral("Súbor dBASE %1 sa nedá zmeniť: pole %2 je uvedené dvakrát.").arg(path, def.name));
         names.insert(key);
         const int old = table.fieldIndex(def.name.trimmed());
         if (old >= 0 && sameDefinition(table.fields().at(old).toFieldDef(), def)) {

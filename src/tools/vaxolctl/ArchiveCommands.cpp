@@ -32,7 +32,10 @@ struct UnpackOptions
     bool fullPath = false;
 };
 
-QString fromArg(const std::string& text) { return QString::fromLocal8Bit(text.c_str()); }
+QString fromArg(const std::string& text)
+{
+    return QString::fromLocal8Bit(text.c_str());
+}
 
 // Errors reach the user once, through runCommand, instead of as a box.
 void collectErrors(TBackupFile& archive)
@@ -144,15 +147,17 @@ void addArchiveCommands(CLI::App& app)
     archive->require_subcommand(1);
 
     auto packOptions = std::make_shared<PackOptions>();
-    CLI::App* packCommand = archive->add_subcommand("pack", "Zbalí súbory (aj masky, \" /s\" s podadresármi) do archívu");
+    CLI::App* packCommand =
+        archive->add_subcommand("pack", "Zbalí súbory (aj masky, \" /s\" s podadresármi) do archívu");
     packCommand->add_option("ARCHIVE", packOptions->archive, "Súbor archívu")->required();
     packCommand->add_option("FILE", packOptions->files, "Súbory alebo masky")->required();
     packCommand->add_option("--title", packOptions->title, "Názov zálohy v hlavičke");
     packCommand->add_option("--max-size", packOptions->maxSize, "Najväčšia veľkosť zväzku v bajtoch (0 = jeden zväzok)")
         ->check(CLI::NonNegativeNumber);
-    const std::map<std::string, TBackupFile::CompressionLevelType> levels{
-        {"fastest", TBackupFile::clFastest}, {"none", TBackupFile::clNone},
-        {"default", TBackupFile::clDefault}, {"max", TBackupFile::clMax}};
+    const std::map<std::string, TBackupFile::CompressionLevelType> levels{{"fastest", TBackupFile::clFastest},
+                                                                          {"none", TBackupFile::clNone},
+                                                                          {"default", TBackupFile::clDefault},
+                                                                          {"max", TBackupFile::clMax}};
     packCommand->add_option("--level", packOptions->level, "Kompresia: fastest, none, default, max")
         ->transform(CLI::CheckedTransformer(levels, CLI::ignore_case));
     packCommand->add_flag("--file-ids", packOptions->fileIds, "Uloží zoznam súborov FILE:LIST");
@@ -162,13 +167,13 @@ void addArchiveCommands(CLI::App& app)
     CLI::App* unpackCommand = archive->add_subcommand("unpack", "Rozbalí archív do adresára");
     unpackCommand->add_option("ARCHIVE", unpackOptions->archive, "Súbor archívu")->required();
     unpackCommand->add_option("DIR", unpackOptions->directory, "Cieľový adresár")->required();
-    const std::map<std::string, TBackupFile::RestoreModeType> modes{
-        {"all", TBackupFile::rmAll},
-        {"no-overwrite", TBackupFile::rmNoOverwrite},
-        {"newer", TBackupFile::rmNewer},
-        {"existing", TBackupFile::rmExisting},
-        {"existing-newer", TBackupFile::rmExistingNewer}};
-    unpackCommand->add_option("--mode", unpackOptions->mode, "Ktoré súbory: all, no-overwrite, newer, existing, existing-newer")
+    const std::map<std::string, TBackupFile::RestoreModeType> modes{{"all", TBackupFile::rmAll},
+                                                                    {"no-overwrite", TBackupFile::rmNoOverwrite},
+                                                                    {"newer", TBackupFile::rmNewer},
+                                                                    {"existing", TBackupFile::rmExisting},
+                                                                    {"existing-newer", TBackupFile::rmExistingNewer}};
+    unpackCommand
+        ->add_option("--mode", unpackOptions->mode, "Ktoré súbory: all, no-overwrite, newer, existing, existing-newer")
         ->transform(CLI::CheckedTransformer(modes, CLI::ignore_case));
     unpackCommand->add_flag("--full-path", unpackOptions->fullPath, "Obnoví s uloženou cestou pod cieľovým adresárom");
     unpackCommand->callback([unpackOptions] { runCommand([unpackOptions] { unpack(*unpackOptions); }); });

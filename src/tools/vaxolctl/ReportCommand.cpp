@@ -39,11 +39,12 @@ void addReportCommand(CLI::App& app)
     auto* options = new Options;
     auto* cmd = app.add_subcommand("report", "Tlačová zostava mesačných obratov do súboru PDF");
     options->application.addTo(*cmd, ApplicationOptions::Access::Read);
-    const std::map<std::string, MonthlyTurnoverData::Set> names{{"yearly", MonthlyTurnoverData::Months},
-                                                                {"customers", MonthlyTurnoverData::Customers},
-                                                                {"goods", MonthlyTurnoverData::Goods},
-                                                                {"customer-groups", MonthlyTurnoverData::CustomerGroups},
-                                                                {"goods-groups", MonthlyTurnoverData::GoodsGroups}};
+    const std::map<std::string, MonthlyTurnoverData::Set> names{
+        {"yearly", MonthlyTurnoverData::Months},
+        {"customers", MonthlyTurnoverData::Customers},
+        {"goods", MonthlyTurnoverData::Goods},
+        {"customer-groups", MonthlyTurnoverData::CustomerGroups},
+        {"goods-groups", MonthlyTurnoverData::GoodsGroups}};
     cmd->add_option("name", options->name, "yearly, customers, goods, customer-groups alebo goods-groups")
         ->required()
         ->check(CLI::IsMember({"yearly", "customers", "goods", "customer-groups", "goods-groups"}));

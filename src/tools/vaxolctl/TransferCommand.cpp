@@ -2,14 +2,14 @@
 #include "CommandContext.h"
 
 #include "app/InstallationLock.h"
+#include "app/Prompter.h"
 #include "app/Registry.h"
 #include "app/TRukApplication.h"
 #include "app/TVaxolException.h"
+#include "engine/Query.h"
 #include "transfer/TDMY.h"
 #include "transfer/TdmoImp.h"
 #include "transfer/TransferCommands.h"
-#include "app/Prompter.h"
-#include "engine/Query.h"
 
 #include <CLI/CLI.hpp>
 #include <QDir>
@@ -55,7 +55,8 @@ void failUnlessDone(TransferCommands::Result result)
     case R::Done:
         return;
     case R::UndecidedItems:
-        throw TVaxolException(QStringLiteral("Nové skladové položky čakajú na rozhodnutie (ZAUJEM = 'E' v Skladpol.db)."));
+        throw TVaxolException(
+            QStringLiteral("Nové skladové položky čakajú na rozhodnutie (ZAUJEM = 'E' v Skladpol.db)."));
     default:
     case R::SummariesFailed:
         throw TVaxolException(QStringLiteral("Údaje sú prenesené, ale sumáre sa nepodarilo vytvoriť."));

@@ -16,7 +16,6 @@ int main(int argc, char** argv)
     app.require_subcommand(1);
     app.set_version_flag("--version", VAXOL_VERSION, "Zobrazí verziu programu a skončí");
 
-
     vaxolctl::addQueryCommand(app);
     vaxolctl::addSummaryCommand(app);
     vaxolctl::addArchiveCommands(app);

@@ -10,8 +10,8 @@
 #include "upgrade/TfrmUpgMain.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QCommandLineParser>
+#include <QIcon>
 
 int main(int argc, char** argv)
 {
@@ -22,7 +22,6 @@ int main(int argc, char** argv)
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/vaxol.svg")));
     SlovakQtTexts qtTexts;
     qtTexts.install();
-
 
     QCommandLineParser parser;
     parser.setApplicationDescription(TVaxolUpg::caption());

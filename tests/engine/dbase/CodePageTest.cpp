@@ -24,7 +24,8 @@ int iconvChar(const char* codePage, unsigned char byte)
 }
 
 class CodePageTable : public testing::TestWithParam<std::pair<CodePage::Id, const char*>>
-{};
+{
+};
 
 TEST_P(CodePageTable, MatchesIconvAndRoundTrips)
 {
@@ -68,8 +69,8 @@ TEST(CodePage, LanguageDriverByteSelectsCodePage)
     {
         quint8 driver;
         CodePage::Id id;
-    } cases[] = {{0x00, CodePage::Cp852}, {0x64, CodePage::Cp852}, {0x1F, CodePage::Cp852},
-                 {0xC8, CodePage::Cp1250}, {0x01, CodePage::Cp437}, {0x02, CodePage::Cp850},
+    } cases[] = {{0x00, CodePage::Cp852},  {0x64, CodePage::Cp852},  {0x1F, CodePage::Cp852},
+                 {0xC8, CodePage::Cp1250}, {0x01, CodePage::Cp437},  {0x02, CodePage::Cp850},
                  {0x03, CodePage::Cp1252}, {0x57, CodePage::Cp1252}, {0x65, CodePage::Cp852}};
     for (const auto& c : cases)
         EXPECT_EQ(CodePage::forLanguageDriver(c.driver).id(), c.id) << int(c.driver);

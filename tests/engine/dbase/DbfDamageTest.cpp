@@ -27,8 +27,14 @@ QByteArray validTable(const testsupport::TempDir& dir)
 constexpr int kHeaderLength = 32 + 3 * 32 + 1;
 constexpr int kRecordLength = 1 + 10 + 8 + 8;
 
-void put16(QByteArray& b, int at, quint16 v) { qToLittleEndian(v, b.data() + at); }
-void put32(QByteArray& b, int at, quint32 v) { qToLittleEndian(v, b.data() + at); }
+void put16(QByteArray& b, int at, quint16 v)
+{
+    qToLittleEndian(v, b.data() + at);
+}
+void put32(QByteArray& b, int at, quint32 v)
+{
+    qToLittleEndian(v, b.data() + at);
+}
 
 struct Damage
 {
@@ -56,7 +62,8 @@ const Damage kDamages[] = {
 };
 
 class DamagedFile : public testing::TestWithParam<Damage>
-{};
+{
+};
 
 TEST_P(DamagedFile, OpenRaisesAMessageNamingTheFile)
 {

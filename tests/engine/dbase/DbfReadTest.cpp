@@ -27,12 +27,10 @@ TEST_F(PythonFixtures, DbaseIIIWithMemoReadsLikeDbfread)
 
     EXPECT_TRUE(table.hasMemoFile());
     EXPECT_EQ(table.codePage().id(), CodePage::Cp852);
-    const FieldDefs expectedDefs = {{QStringLiteral("NAME"), FieldType::Text, 24, 0},
-                                    {QStringLiteral("QTY"), FieldType::Float, 10, 3},
-                                    {QStringLiteral("PRICE"), FieldType::Float, 12, 4},
-                                    {QStringLiteral("DAT"), FieldType::Date, 0, 0},
-                                    {QStringLiteral("OK"), FieldType::Boolean, 0, 0},
-                                    {QStringLiteral("NOTE"), FieldType::Memo, 0, 0}};
+    const FieldDefs expectedDefs = {
+        {QStringLiteral("NAME"), FieldType::Text, 24, 0},   {QStringLiteral("QTY"), FieldType::Float, 10, 3},
+        {QStringLiteral("PRICE"), FieldType::Float, 12, 4}, {QStringLiteral("DAT"), FieldType::Date, 0, 0},
+        {QStringLiteral("OK"), FieldType::Boolean, 0, 0},   {QStringLiteral("NOTE"), FieldType::Memo, 0, 0}};
     EXPECT_EQ(table.fieldDefs(), expectedDefs);
     EXPECT_EQ(table.fields().at(2).type, 'F');
     EXPECT_EQ(table.fieldIndex(QStringLiteral("price")), 2);
@@ -120,8 +118,10 @@ TEST(DbfRead, TextIsDecodedByTheHeadersCodePage)
     {
         char driver;
         QString text;
-    } cases[] = {{'\x64', QStringLiteral("ľšč")}, {'\x00', QStringLiteral("ľšč")},
-                 {'\xC8', QStringLiteral("–çź")}, {'\x03', QStringLiteral("–çŸ")}};
+    } cases[] = {{'\x64', QStringLiteral("ľšč")},
+                 {'\x00', QStringLiteral("ľšč")},
+                 {'\xC8', QStringLiteral("–çź")},
+                 {'\x03', QStringLiteral("–çŸ")}};
     for (const auto& c : cases) {
         QByteArray bytes = written;
         bytes[29] = c.driver;
@@ -134,7 +134,8 @@ TEST(DbfRead, ScanCrossesReadBlocksWithoutLosingRecords)
 {
     testsupport::TempDir dir;
     const QString path = dir.file(QStringLiteral("big.dbf"));
-    DbfFile::create(path, {{QStringLiteral("N"), FieldType::Integer, 0, 0}, {QStringLiteral("T"), FieldType::Text, 100, 0}});
+    DbfFile::create(path,
+                    {{QStringLiteral("N"), FieldType::Integer, 0, 0}, {QStringLiteral("T"), FieldType::Text, 100, 0}});
     const int count = 25000; // about 2.8 MB: several read blocks, the last one partial
     {
         DbfFile table(path, DbfFile::Mode::ReadWrite);

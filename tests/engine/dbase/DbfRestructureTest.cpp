@@ -1,8 +1,8 @@
+#include "engine/dbase/DbfRestructure.h"
 #include "DbfTestUtil.h"
 #include "TestSupport.h"
 #include "engine/EngineError.h"
 #include "engine/dbase/DbfFile.h"
-#include "engine/dbase/DbfRestructure.h"
 
 #include <QJsonArray>
 
@@ -75,14 +75,25 @@ TEST_F(Restructure, RefusalsLeaveTheFileAsItWas)
         std::function<void()> change;
         QString fragment;
     } cases[] = {
-        {[&] { DbfRestructure::addField(path, {QStringLiteral("name"), FieldType::Text, 5, 0}); }, "NAME už"},
-        {[&] { DbfRestructure::addField(path, {QStringLiteral("TOO_LONG_NAME"), FieldType::Text, 5, 0}); },
+        {[&] {
+             DbfRestructure::addField(path, {QStringLiteral("name"), FieldType::Text, 5, 0});
+         },
+         "NAME už"},
+        {[&] {
+             DbfRestructure::addField(path, {QStringLiteral("TOO_LONG_NAME"), FieldType::Text, 5, 0});
+         },
          "TOO_LONG_NAME"},
         {[&] { DbfRestructure::dropField(path, QStringLiteral("NONE")); }, "NONE v súbore"},
-        {[&] { DbfFile::restructure(path, {{QStringLiteral("NAME"), FieldType::Text, 5, 0}, {QStringLiteral("name"), FieldType::Text, 5, 0}}); },
+        {[&] {
+             DbfFile::restructure(path, {{QStringLiteral("NAME"), FieldType::Text, 5, 0},
+                                         {QStringLiteral("name"), FieldType::Text, 5, 0}});
+         },
          "dvakrát"},
         // -1234.125 needs more than N(6,2) holds: the conversion fails on the last record.
-        {[&] { DbfFile::restructure(path, {{QStringLiteral("QTY"), FieldType::Float, 6, 2}}); }, "N(6,2)"},
+        {[&] {
+             DbfFile::restructure(path, {{QStringLiteral("QTY"), FieldType::Float, 6, 2}});
+         },
+         "N(6,2)"},
         {[&] { DbfFile::restructure(path, {}); }, "žiadne polia"},
     };
     for (const auto& c : cases) {

@@ -12,12 +12,14 @@ using dbftest::readAll;
 
 namespace {
 
-QJsonArray row(std::initializer_list<QJsonValue> values) { return QJsonArray(values); }
+QJsonArray row(std::initializer_list<QJsonValue> values)
+{
+    return QJsonArray(values);
+}
 
 // Runs a write that must fail: it raises EngineError whose message names the file and every
 // given fragment, and leaves the file byte for byte as it was.
-template <typename Write>
-void expectRefused(const QString& path, Write write, const QStringList& fragments)
+template <typename Write> void expectRefused(const QString& path, Write write, const QStringList& fragments)
 {
     const QByteArray before = testsupport::readFile(path);
     try {
@@ -31,16 +33,12 @@ void expectRefused(const QString& path, Write write, const QStringList& fragment
     EXPECT_EQ(testsupport::readFile(path), before);
 }
 
-const FieldDefs kAllTypes = {{QStringLiteral("Name"), FieldType::Text, 12, 0},
-                             {QStringLiteral("CNT"), FieldType::Integer, 0, 0},
-                             {QStringLiteral("SHORTV"), FieldType::Short, 0, 0},
-                             {QStringLiteral("AMOUNT"), FieldType::Float, 10, 3},
-                             {QStringLiteral("RATIO"), FieldType::Float, 0, 0},
-                             {QStringLiteral("PRICE"), FieldType::Money, 0, 0},
-                             {QStringLiteral("DAY"), FieldType::Date, 0, 0},
-                             {QStringLiteral("STAMP"), FieldType::DateTime, 0, 0},
-                             {QStringLiteral("FLAG"), FieldType::Boolean, 0, 0},
-                             {QStringLiteral("NOTE"), FieldType::Memo, 0, 0}};
+const FieldDefs kAllTypes = {
+    {QStringLiteral("Name"), FieldType::Text, 12, 0},   {QStringLiteral("CNT"), FieldType::Integer, 0, 0},
+    {QStringLiteral("SHORTV"), FieldType::Short, 0, 0}, {QStringLiteral("AMOUNT"), FieldType::Float, 10, 3},
+    {QStringLiteral("RATIO"), FieldType::Float, 0, 0},  {QStringLiteral("PRICE"), FieldType::Money, 0, 0},
+    {QStringLiteral("DAY"), FieldType::Date, 0, 0},     {QStringLiteral("STAMP"), FieldType::DateTime, 0, 0},
+    {QStringLiteral("FLAG"), FieldType::Boolean, 0, 0}, {QStringLiteral("NOTE"), FieldType::Memo, 0, 0}};
 
 class WrittenTable : public testing::Test
 {
@@ -61,9 +59,9 @@ TEST_F(WrittenTable, CreateWritesDbaseIIIHeaderWithCp852)
     EXPECT_EQ(bytes.back(), '\x1A');
 
     const QJsonObject theirs = dbftest::dbfread(path);
-    const QJsonArray expected = {row({"NAME", "C", 12, 0}), row({"CNT", "N", 11, 0}),   row({"SHORTV", "N", 6, 0}),
+    const QJsonArray expected = {row({"NAME", "C", 12, 0}),   row({"CNT", "N", 11, 0}),   row({"SHORTV", "N", 6, 0}),
                                  row({"AMOUNT", "N", 10, 3}), row({"RATIO", "N", 20, 6}), row({"PRICE", "N", 20, 4}),
-                                 row({"DAY", "D", 8, 0}),    row({"STAMP", "D", 8, 0}),  row({"FLAG", "L", 1, 0}),
+                                 row({"DAY", "D", 8, 0}),     row({"STAMP", "D", 8, 0}),  row({"FLAG", "L", 1, 0}),
                                  row({"NOTE", "C", 254, 0})};
     EXPECT_EQ(theirs.value(QStringLiteral("fields")).toArray(), expected);
     EXPECT_EQ(theirs.value(QStringLiteral("encoding")).toString(), QStringLiteral("cp852"));
@@ -82,8 +80,8 @@ TEST_F(WrittenTable, AppendedValuesReadEqualByDbfread)
                                 QVariant(), QVariant(), QVariant()}),
                   2);
         // Text longer than the field is cut; leading blanks stay; € is not in CP852.
-        table.append({QStringLiteral("  ab€ cdefghijkl"), 0, 0, -0.0001, 1e12, 0, QStringLiteral("1999-12-31"), QDate(2000, 1, 1),
-                      false, QString(300, QLatin1Char('x'))});
+        table.append({QStringLiteral("  ab€ cdefghijkl"), 0, 0, -0.0001, 1e12, 0, QStringLiteral("1999-12-31"),
+                      QDate(2000, 1, 1), false, QString(300, QLatin1Char('x'))});
         EXPECT_EQ(table.recordCount(), 3);
     }
     const QJsonArray expected = {
@@ -96,13 +94,13 @@ TEST_F(WrittenTable, AppendedValuesReadEqualByDbfread)
     dbftest::expectSameRecords(dbftest::toRows(expected), theirs.value(QStringLiteral("records")).toArray());
     dbftest::expectSameRecords(readAll(path), expected);
     EXPECT_TRUE(readAll(path).at(1).at(0).isNull()); // blanks read as empty, not as ""
-
 }
 
 TEST_F(WrittenTable, ValuesThatDoNotFitAreRefusedAndChangeNothing)
 {
     DbfFile table(path, DbfFile::Mode::ReadWrite);
-    const QVariantList good = {QStringLiteral("a"), 1, 1, 1.5, 1.5, 1.5, QDate(2020, 1, 1), QVariant(), true, QVariant()};
+    const QVariantList good = {QStringLiteral("a"), 1,          1,    1.5,       1.5, 1.5,
+                               QDate(2020, 1, 1),   QVariant(), true, QVariant()};
     table.append(good);
     const struct
     {
@@ -110,9 +108,9 @@ TEST_F(WrittenTable, ValuesThatDoNotFitAreRefusedAndChangeNothing)
         QVariant value;
         QString fragment;
     } cases[] = {
-        {1, 123456789012LL, QStringLiteral("CNT")},             // N(11,0)
-        {2, -1234567, QStringLiteral("SHORTV")},                // N(6,0)
-        {3, 1234567.5, QStringLiteral("AMOUNT")},               // N(10,3) needs 11 characters
+        {1, 123456789012LL, QStringLiteral("CNT")}, // N(11,0)
+        {2, -1234567, QStringLiteral("SHORTV")},    // N(6,0)
+        {3, 1234567.5, QStringLiteral("AMOUNT")},   // N(10,3) needs 11 characters
         {3, QStringLiteral("abc"), QStringLiteral("nie je to číslo")},
         {5, std::numeric_limits<double>::infinity(), QStringLiteral("PRICE")},
         {6, QStringLiteral("2023-02-30"), QStringLiteral("nie je to dátum")},
@@ -176,11 +174,10 @@ TEST(DbfWrite, InPlaceEditsOfAPythonTableAreSeenByDbfread)
         expectRefused(path, [&] { table.update(1, first); }, {QStringLiteral("NOTE")});
     }
     const QJsonObject theirs = dbftest::dbfread(path);
-    const QJsonArray expected = {
-        row({"Zmenené ťť", 99.999, 0.1234, "2023-02-28", true, "poznámka ľščť\nriadok 2"}),
-        row({"zmazaný", 1, 1, "2000-01-01", false, ""}),
-        row({"úvod", -1234.125, -0.5, "1999-12-31", false, ""}),
-        row({"Nový Ž", 7, QJsonValue(), "2030-12-24", true, ""})};
+    const QJsonArray expected = {row({"Zmenené ťť", 99.999, 0.1234, "2023-02-28", true, "poznámka ľščť\nriadok 2"}),
+                                 row({"zmazaný", 1, 1, "2000-01-01", false, ""}),
+                                 row({"úvod", -1234.125, -0.5, "1999-12-31", false, ""}),
+                                 row({"Nový Ž", 7, QJsonValue(), "2030-12-24", true, ""})};
     dbftest::expectSameRecords(readAll(path), theirs.value(QStringLiteral("records")).toArray());
     dbftest::expectSameRecords(readAll(path), expected);
     EXPECT_EQ(theirs.value(QStringLiteral("deleted")).toArray().size(), 1);
