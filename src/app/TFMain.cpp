@@ -13,8 +13,11 @@
 #include "data/TDM.h"
 #include "data/TdmoVaxol.h"
 #include "engine/EngineError.h"
+#include "engine/Query.h"
+#include "engine/Table.h"
 #include "engine/TableFile.h"
 #include "engine/TableLocks.h"
+#include "records/TFCisel.h"
 #include "summary/TDBA.h"
 #include "transfer/TDMY.h"
 #include "transfer/TfrmImpStockDlg.h"
@@ -416,6 +419,19 @@ void TFMain::registerViews()
     setViewFactory(
         Window::Turnover, [this](TFMain&) -> QWidget* { return new TFSObraty(*m_app); },
         [this] { return !m_app->detailMode(); });
+    setViewFactory(Window::CodeLists, [this](TFMain&) -> QWidget* {
+        auto* view = new TFCisel(*m_app);
+        // The shared lists show the groups and flags as the code-lists window left them.
+        connect(view, &QObject::destroyed, this, [this] {
+            if (m_dm)
+                for (DataSet* list : std::initializer_list<DataSet*>{
+                         &m_dm->cisSkTov(), &m_dm->cSkTov(), &m_dm->cSkZak(), &m_dm->cSkZas(), &m_dm->cisSkZak(),
+                         &m_dm->aFirmy(), &m_dm->firmy()})
+                    if (list->isActive())
+                        list->refresh();
+        });
+        return view;
+    });
 }
 
 void TFMain::updateViewCommands()
@@ -436,6 +452,9 @@ QMdiSubWindow* TFMain::openView(Window kind)
         if (existing) {
             existing->showMaximized();
             m_mdi->setActiveSubWindow(existing);
+            // A view that starts over each time its command runs says so with reopened().
+            if (QWidget* view = existing->widget(); view && view->metaObject()->indexOfMethod("reopened()") >= 0)
+                QMetaObject::invokeMethod(view, "reopened");
         }
         return existing;
     }

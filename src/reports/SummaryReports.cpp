@@ -195,17 +195,35 @@ TrptZskSum::TrptZskSum(DataSet& data)
     setTypeColumns(QStringLiteral("SKUPINA"), QStringLiteral("Zákaznícka skupina"), QStringLiteral("NAZOV"));
 }
 
-TrptSkTov::TrptSkTov(DataSet& data)
-    : SummaryReport(data, QStringLiteral("Zoznam skupín tovarov"), QStringLiteral("Skupiny tovarov"))
+GroupListReport::GroupListReport(DataSet& data, const QString& title, const QString& nameTitle, const QString& jobName)
+    : SummaryReport(data, title, jobName)
 {
     m_report.setSubtitle({});
-    m_report.setPageHeader({{kPrintedOn, QStringLiteral("Zoznam skupín tovarov"), {}}});
+    m_report.setPageHeader({{kPrintedOn, title, {}}});
     m_report.setColumns({numberColumn(QStringLiteral("Kód"), QStringLiteral("KOD"), 16),
-                         textColumn(QStringLiteral("Názov skupiny tovarov"), QStringLiteral("NAZOV"), 80)});
+                         textColumn(nameTitle, QStringLiteral("NAZOV"), 80)});
 }
 
-void TrptSkTov::setTexts(const QString& description, const QString& year)
+void GroupListReport::setTexts(const QString& description, const QString& year)
 {
     Q_UNUSED(description);
     Q_UNUSED(year);
+}
+
+TrptSkTov::TrptSkTov(DataSet& data)
+    : GroupListReport(data, QStringLiteral("Zoznam skupín tovarov"), QStringLiteral("Názov skupiny tovarov"),
+                      QStringLiteral("Skupiny tovarov"))
+{
+}
+
+TrptSkZak::TrptSkZak(DataSet& data)
+    : GroupListReport(data, QStringLiteral("Zoznam skupín zákazníkov"), QStringLiteral("Názov skupiny zákazníkov"),
+                      QStringLiteral("Skupiny zákazníkov"))
+{
+}
+
+TrptSkZas::TrptSkZas(DataSet& data)
+    : GroupListReport(data, QStringLiteral("Zoznam skupín zásob"), QStringLiteral("Názov skupiny zásob"),
+                      QStringLiteral("Skupiny zásob"))
+{
 }

@@ -99,11 +99,35 @@ public:
     explicit TrptZskSum(DataSet& data);
 };
 
-// The list of goods groups of the code-list window.
-class TrptSkTov : public SummaryReport
+// A list of the groups of one kind of the code-list window: "Kód" and the group's name, with
+// the title repeated in the page header beside the print date.
+class GroupListReport : public SummaryReport
+{
+public:
+    // The list has neither a parameter line nor a year.
+    void setTexts(const QString& description, const QString& year) override;
+
+protected:
+    GroupListReport(DataSet& data, const QString& title, const QString& nameTitle, const QString& jobName);
+};
+
+// The list of goods groups ("Zoznam skupín tovarov").
+class TrptSkTov : public GroupListReport
 {
 public:
     explicit TrptSkTov(DataSet& data);
-    // The list has neither a parameter line nor a year.
-    void setTexts(const QString& description, const QString& year) override;
+};
+
+// The list of customer groups ("Zoznam skupín zákazníkov").
+class TrptSkZak : public GroupListReport
+{
+public:
+    explicit TrptSkZak(DataSet& data);
+};
+
+// The list of stock groups ("Zoznam skupín zásob").
+class TrptSkZas : public GroupListReport
+{
+public:
+    explicit TrptSkZas(DataSet& data);
 };

@@ -147,9 +147,8 @@ TEST_F(TFMainTest, OneWindowPerKindMadeInTheModeOfItsCreation)
 TEST_F(TFMainTest, CommandsOfWindowsNotYetAvailableStayVisibleAndDisabled)
 {
     auto main = makeMain();
-    for (const char* name :
-         {"MM_Sumarizacia", "MM_Tovary", "MM_Zasoby", "MM_Zakaznici", "MM_Planovanie", "MM_Ciselniky", "SB_Tovary",
-          "SB_Ciselniky", "MM_ExportVsetky", "MM_ImportAnalyza", "MM_Index"}) {
+    for (const char* name : {"MM_Sumarizacia", "MM_Tovary", "MM_Zasoby", "MM_Zakaznici", "MM_Planovanie", "SB_Tovary",
+                             "MM_ExportVsetky", "MM_ImportAnalyza", "MM_Index"}) {
         EXPECT_TRUE(action(*main, name)->isVisible()) << name;
         EXPECT_FALSE(action(*main, name)->isEnabled()) << name;
     }
