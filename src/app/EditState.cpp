@@ -84,10 +84,7 @@ bool EditState::save(int group)
                 // A before-post handler may refuse without an error: the record stays in edit.
                 if (ds->isEditing())
                     return false;
-            } catch (const EngineError& e) {
-                Prompter::current().error(e.message());
-                return false;
-            } catch (const TVaxolException& e) {
+            } catch (const UserError& e) {
                 Prompter::current().error(e.message());
                 return false;
             }

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "engine/UserError.h"
 
 // A failure of the archive container: the error code and its text as TBackupFile reports them
 // (1 "Cannot read file" ... 7 "Cannot create temporary file to save the file IDs"). Restore raises
 // it for an unreadable archive (3) and a data part without signature (5); the other codes are
 // reported through TBackupFile's error event.
-class BackupFileError : public std::runtime_error
+class BackupFileError : public UserError
 {
 public:
     enum Code {
@@ -21,12 +20,10 @@ public:
     };
 
     explicit BackupFileError(int code) : BackupFileError(code, textOf(code)) {}
-    BackupFileError(int code, const QString& text) : std::runtime_error(text.toStdString()), m_code(code), m_text(text)
-    {
-    }
+    BackupFileError(int code, const QString& text) : UserError(text), m_code(code) {}
 
     int code() const { return m_code; }
-    const QString& text() const { return m_text; }
+    const QString& text() const { return message(); }
 
     static QString textOf(int code)
     {
@@ -51,5 +48,4 @@ public:
 
 private:
     int m_code;
-    QString m_text;
 };
