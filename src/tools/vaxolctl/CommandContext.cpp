@@ -1,6 +1,7 @@
 #include "CommandContext.h"
 
-#include "engine/EngineError.h"
+#include "app/Progress.h"
+#include "engine/UserError.h"
 
 #include <CLI/CLI.hpp>
 
@@ -43,12 +44,17 @@ void printErr(const QString& text)
 void runCommand(const std::function<void()>& body)
 {
     try {
-        body();
+        {
+            // Long commands show their progress on a terminal; it is wiped before any message.
+            ConsoleProgress progress;
+            ProgressGuard guard(progress);
+            body();
+        }
         flushOutput();
         if (outputError == 0)
             return;
         printErr(QStringLiteral("Výstup príkazu sa nepodarilo zapísať: %1").arg(qt_error_string(outputError)));
-    } catch (const EngineError& e) {
+    } catch (const UserError& e) {
         flushOutput();
         printErr(e.message());
     } catch (const CLI::Error&) {
