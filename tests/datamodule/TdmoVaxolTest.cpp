@@ -19,7 +19,7 @@ protected:
         app = makeApp();
         app->openYear(QStringLiteral("Vaxol"), QStringLiteral("2024"), QStringLiteral("1"));
         prompter.clear();
-        progress = RecordingProgress();
+        progress = ScriptedProgress();
     }
 
     QString fileOf(const QString& table) const
@@ -76,7 +76,7 @@ TEST_F(TdmoVaxolTest, AllTablesWithOneMissingReportOneErrorAndRebuildTheRest)
 
 TEST_F(TdmoVaxolTest, FullRunStepsTheGaugeThirtyThreeTimesClippedAtItsMaximum)
 {
-    RecordingProgress gauge;
+    ScriptedProgress gauge;
     gauge.start(QString(), QString(), 0, 32);
     EXPECT_EQ(TdmoVaxol::reindexTables(gauge, TdmoVaxol::AllTables, app->getStockPath(), app->databasePath()), 0);
     EXPECT_EQ(gauge.steps, 33);
@@ -102,7 +102,7 @@ TEST_F(TdmoVaxolTest, DroppedIndexesAreRebuiltAndKeysRefuseDuplicates)
     TableFile::dropAllIndexes(navstevy);
     EXPECT_TRUE(TableFile::indexes(navstevy).isEmpty());
 
-    RecordingProgress gauge;
+    ScriptedProgress gauge;
     gauge.start(QString(), QString(), 0, 10);
     EXPECT_EQ(TdmoVaxol::reindexTables(gauge, 6, app->getStockPath(), app->databasePath()), 0);
     EXPECT_EQ(gauge.steps, 2);
@@ -132,7 +132,7 @@ TEST_F(TdmoVaxolTest, DuplicateKeysLeftWithoutIndexAreReported)
             table.post();
         }
     }
-    RecordingProgress gauge;
+    ScriptedProgress gauge;
     EXPECT_EQ(TdmoVaxol::reindexTables(gauge, 19, app->getStockPath(), app->databasePath()), 1);
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_TRUE(prompter.texts().first().contains(QStringLiteral("Plan.db")));

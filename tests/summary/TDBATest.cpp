@@ -24,7 +24,7 @@ protected:
         auto app = makeApp();
         app->openYear(QStringLiteral("Vaxol"), year, QStringLiteral("1"));
         prompter.clear(); // the setup's own messages (no accounting database here)
-        progress = RecordingProgress();
+        progress = ScriptedProgress();
         return app;
     }
 

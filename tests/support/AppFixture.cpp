@@ -41,15 +41,11 @@ void copyTree(const QString& from, const QString& to)
 AppFixture::AppFixture()
 {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.file(QStringLiteral("registry")));
-    Progress::setCurrent(&progress);
     copyTree(emptyDatabase(), databaseDir());
     setAlias(QStringLiteral("Vaxol"), databaseDir());
 }
 
-AppFixture::~AppFixture()
-{
-    Progress::setCurrent(nullptr);
-}
+AppFixture::~AppFixture() = default;
 
 void AppFixture::writeIni(const QString& text) const
 {

@@ -10,39 +10,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// Counts what an operation does with the progress window.
-class RecordingProgress : public Progress
-{
-public:
-    void start(const QString& caption, const QString& text, int position, int maximum) override
-    {
-        ++starts;
-        captions << caption;
-        Progress::start(caption, text, position, maximum);
-    }
-    void step() override
-    {
-        ++steps;
-        Progress::step();
-    }
-    void setText(const QString& text) override
-    {
-        texts << text;
-        Progress::setText(text);
-    }
-    void finish() override
-    {
-        ++finishes;
-        Progress::finish();
-    }
-
-    int starts = 0;
-    int steps = 0;
-    int finishes = 0;
-    QStringList captions;
-    QStringList texts;
-};
-
 // A temporary installation: a configuration file, an alias file, an empty database made by
 // NewDatabase registered as the alias "Vaxol", the registry in a temporary folder, and the
 // scripted prompter and recording progress installed.
@@ -65,8 +32,9 @@ protected:
 
     testsupport::TempDir m_dir;
     ScriptedPrompter prompter;
-    RecordingProgress progress;
+    ScriptedProgress progress;
 
 private:
     PrompterGuard m_prompterGuard{prompter};
+    ProgressGuard m_progressGuard{progress};
 };

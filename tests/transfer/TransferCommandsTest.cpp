@@ -52,7 +52,7 @@ protected:
         hooks.releaseMainData = [this] { calls << s("release"); };
         hooks.restoreMainData = [this] { calls << s("restore"); };
         prompter.clear();
-        progress = RecordingProgress();
+        progress = ScriptedProgress();
     }
 
     QString warehouse() const { return path(s("wh/")); }
@@ -213,7 +213,7 @@ TEST_F(TransferCommandsTest, WarehouseTransferThatStopsConvertsNothingFurther)
     // "No" to the question: nothing is touched, not even the main data.
     prompter.clear();
     calls.clear();
-    progress = RecordingProgress();
+    progress = ScriptedProgress();
     prompter.answerNext(Prompter::No);
     EXPECT_EQ(TransferCommands::fromWarehouse(*app, salesTypes, hooks), Result::Declined);
     EXPECT_TRUE(calls.isEmpty());
@@ -401,7 +401,7 @@ TEST_F(TransferCommandsTest, CopyFromOtherInstallation)
     const auto copy = [&] {
         prompter.clear();
         calls.clear();
-        progress = RecordingProgress();
+        progress = ScriptedProgress();
         prompter.answerNext(Prompter::Yes);
         return TransferCommands::fromOtherInstallation(*app, hooks);
     };

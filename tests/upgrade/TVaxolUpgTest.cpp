@@ -17,7 +17,7 @@ namespace {
 class TVaxolUpgTest : public OldInstallation
 {
 protected:
-    TVaxolUpg::Outcome runUpgrade(RecordingProgress& gauge, const QString& alias = TVaxolUpg::defaultAlias())
+    TVaxolUpg::Outcome runUpgrade(ScriptedProgress& gauge, const QString& alias = TVaxolUpg::defaultAlias())
     {
         TVaxolUpg upgrade(aliasFile(), alias);
         return upgrade.run(gauge);
@@ -113,7 +113,7 @@ TEST_F(TVaxolUpgTest, BringsTheOldStructureUpToDateKeepingEveryValue)
     m_dir.write(QStringLiteral("db/Firmy.db.bak"), "stará záloha");
     const QHash<QString, QByteArray> oldFiles = files();
 
-    RecordingProgress gauge;
+    ScriptedProgress gauge;
     ASSERT_EQ(runUpgrade(gauge), TVaxolUpg::Outcome::Upgraded) << prompter.texts().join('\n').toStdString();
     EXPECT_TRUE(prompter.shown().isEmpty());
 
@@ -193,11 +193,11 @@ TEST_F(TVaxolUpgTest, BringsTheOldStructureUpToDateKeepingEveryValue)
 
 TEST_F(TVaxolUpgTest, ASecondRunChangesNothingAndRebuildsNoIndex)
 {
-    RecordingProgress first;
+    ScriptedProgress first;
     ASSERT_EQ(runUpgrade(first), TVaxolUpg::Outcome::Upgraded);
     const QHash<QString, QByteArray> upgraded = files();
 
-    RecordingProgress second;
+    ScriptedProgress second;
     EXPECT_EQ(runUpgrade(second), TVaxolUpg::Outcome::Upgraded);
     EXPECT_EQ(second.steps, 7);
     EXPECT_TRUE(prompter.shown().isEmpty());
@@ -210,7 +210,7 @@ TEST_F(TVaxolUpgTest, ASecondRunChangesNothingAndRebuildsNoIndex)
 TEST_F(TVaxolUpgTest, AnUnknownAliasIsReportedAndNothingIsTouched)
 {
     const QHash<QString, QByteArray> oldFiles = files();
-    RecordingProgress gauge;
+    ScriptedProgress gauge;
     EXPECT_EQ(runUpgrade(gauge, QStringLiteral("Nikde")), TVaxolUpg::Outcome::NoDatabase);
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Databáza 'Nikde' neexistuje!")});
     EXPECT_TRUE(files() == oldFiles);
@@ -264,7 +264,7 @@ TEST_P(FailedStepTest, IsReportedThreeTimesAndTheRestIsSkipped)
     }
     const QHash<QString, QByteArray> oldFiles = files();
 
-    RecordingProgress gauge;
+    ScriptedProgress gauge;
     EXPECT_EQ(runUpgrade(gauge), TVaxolUpg::Outcome::Failed);
     const QStringList texts = prompter.texts();
     ASSERT_EQ(texts.size(), 3) << texts.join('\n').toStdString();
