@@ -12,6 +12,7 @@
 #include "TVaxolException.h"
 #include "data/AccountingTemplates.h"
 #include "data/Catalogue.h"
+#include "data/NewDatabase.h"
 #include "engine/EngineError.h"
 #include "engine/SaveFileCommit.h"
 #include "engine/TableFile.h"
@@ -503,9 +504,7 @@ bool TRukApplication::exportDataSet(DataSet& dataSet, const QHash<QString, int>&
                 error = commitSaveFile(file);
             }
         }
-    } catch (const TVaxolException& e) {
-        error = e.message();
-    } catch (const EngineError& e) {
+    } catch (const UserError& e) {
         error = e.message();
     }
     if (error.isEmpty())
@@ -514,4 +513,47 @@ bool TRukApplication::exportDataSet(DataSet& dataSet, const QHash<QString, int>&
         QStringLiteral("Súbor %1 sa nepodarilo zapísať: %2").arg(QDir::toNativeSeparators(fileName), error),
         m_appTitle);
     return false;
+}
+
+std::unique_ptr<TRukApplication> TRukApplication::openWithFallback(Options options)
+{
+    try {
+        return std::make_unique<TRukApplication>(options);
+    } catch (const TVaxolException& missing) {
+        const QString defaultDatabase = QStringLiteral("Vaxol");
+        if (options.database.compare(defaultDatabase, Qt::CaseInsensitive) == 0)
+            throw;
+        Aliases aliases(options.aliasFileName.isEmpty()
+                            ? Aliases::defaultFileName(TRukApplication::iniFileNameFor(options.iniFileName))
+                            : options.aliasFileName);
+        QString text = missing.message() + QStringLiteral(".\n");
+        if (aliases.path(defaultDatabase).trimmed().isEmpty()) {
+            const QString directory =
+                QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(defaultDatabase);
+            {
+                BusyCursor busy;
+                NewDatabase::create(directory, NewDatabase::Existing::Keep);
+            }
+            aliases.setPath(defaultDatabase, TRukApplication::withSeparator(directory));
+            text += QStringLiteral("Nová databáza %1 je založená v adresári %2.")
+                        .arg(defaultDatabase, QDir::toNativeSeparators(directory));
+        } else {
+            text += QStringLiteral("Pokračujem s databázou %1 (%2).")
+                        .arg(defaultDatabase, QDir::toNativeSeparators(aliases.path(defaultDatabase)));
+        }
+        Prompter::current().message(text, Prompter::defaultCaption());
+        options.database = defaultDatabase;
+        return std::make_unique<TRukApplication>(options);
+    }
+}
+
+QStringList TRukApplication::databaseNames() const
+{
+    QStringList databases;
+    for (const QString& section : ini().sections())
+        if (section.compare(QStringLiteral("System"), Qt::CaseInsensitive) != 0)
+            databases << section;
+    if (!databases.contains(databaseName(), Qt::CaseInsensitive))
+        databases.prepend(databaseName());
+    return databases;
 }

@@ -34,6 +34,13 @@ public:
     explicit TRukApplication(const Options& options = {});
     ~TRukApplication();
     TRukApplication(const TRukApplication&) = delete;
+    // The application object over the configured database. When that database has no alias,
+    // the default database "Vaxol" is used instead, created in the user's data folder when it
+    // has no alias either; the user is told where it is (through the prompter).
+    static std::unique_ptr<TRukApplication> openWithFallback(Options options);
+    // The databases the user may choose: the sections of the configuration, with the current
+    // one first when its section is not written yet.
+    QStringList databaseNames() const;
     TRukApplication& operator=(const TRukApplication&) = delete;
 
     // The configuration file: the given name; else VAXOL_INI; else Vaxol.ini beside the program

@@ -1,10 +1,10 @@
 #include "TFKonfAdr.h"
 
-#include "FileChooser.h"
-#include "Prompter.h"
-#include "Registry.h"
-#include "TRukApplication.h"
-#include "TVaxolException.h"
+#include "app/FileChooser.h"
+#include "app/Prompter.h"
+#include "app/Registry.h"
+#include "app/TRukApplication.h"
+#include "app/TVaxolException.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,15 +1,14 @@
 #include "TFMain.h"
 
-#include "Aliases.h"
-#include "BusyCursor.h"
-#include "InstallationLock.h"
-#include "Prompter.h"
 #include "TFKonfAdr.h"
 #include "TFOpen.h"
-#include "TVaxolException.h"
+#include "app/Aliases.h"
+#include "app/BusyCursor.h"
+#include "app/InstallationLock.h"
+#include "app/Prompter.h"
+#include "app/TVaxolException.h"
 #include "controls/FormPlacement.h"
 #include "controls/ReportPrinter.h"
-#include "data/NewDatabase.h"
 #include "data/TDM.h"
 #include "data/TdmoVaxol.h"
 #include "engine/EngineError.h"
@@ -57,41 +56,6 @@ void applyHint(QAction* action, const QString& hint)
     action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
 }
 
-// The application object over the configured database. When that database has no alias, the
-// default database is used instead, created in the user's data folder when it has no alias
-// either; the user is told where it is.
-std::unique_ptr<TRukApplication> openApplication(TRukApplication::Options options)
-{
-    try {
-        return std::make_unique<TRukApplication>(options);
-    } catch (const TVaxolException& missing) {
-        const QString defaultDatabase = QStringLiteral("Vaxol");
-        if (options.database.compare(defaultDatabase, Qt::CaseInsensitive) == 0)
-            throw;
-        Aliases aliases(options.aliasFileName.isEmpty()
-                            ? Aliases::defaultFileName(TRukApplication::iniFileNameFor(options.iniFileName))
-                            : options.aliasFileName);
-        QString text = missing.message() + QStringLiteral(".\n");
-        if (aliases.path(defaultDatabase).trimmed().isEmpty()) {
-            const QString directory =
-                QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(defaultDatabase);
-            {
-                BusyCursor busy;
-                NewDatabase::create(directory, NewDatabase::Existing::Keep);
-            }
-            aliases.setPath(defaultDatabase, TRukApplication::withSeparator(directory));
-            text += QStringLiteral("Nová databáza %1 je založená v adresári %2.")
-                        .arg(defaultDatabase, QDir::toNativeSeparators(directory));
-        } else {
-            text += QStringLiteral("Pokračujem s databázou %1 (%2).")
-                        .arg(defaultDatabase, QDir::toNativeSeparators(aliases.path(defaultDatabase)));
-        }
-        Prompter::current().message(text, Prompter::defaultCaption());
-        options.database = defaultDatabase;
-        return std::make_unique<TRukApplication>(options);
-    }
-}
-
 } // namespace
 
 TFMain::TFMain(const TRukApplication::Options& options, QWidget* parent)
@@ -99,7 +63,7 @@ TFMain::TFMain(const TRukApplication::Options& options, QWidget* parent)
 {
     ReportPrinter::setCurrent(m_printer.get());
     setWindowTitle(QStringLiteral("Skladový informačný monitor"));
-    m_app = openApplication(options);
+    m_app = TRukApplication::openWithFallback(options);
     m_dba = std::make_unique<TDBA>(*m_app);
 
     m_mdi = new QMdiArea(this);
@@ -468,9 +432,7 @@ QMdiSubWindow* TFMain::openView(Window kind)
     QWidget* view = nullptr;
     try {
         view = command->second.factory(*this);
-    } catch (const TVaxolException& e) {
-        Prompter::current().error(e.message(), m_app->appTitle());
-    } catch (const EngineError& e) {
+    } catch (const UserError& e) {
         Prompter::current().error(e.message(), m_app->appTitle());
     }
     if (!view)
@@ -595,9 +557,7 @@ bool TFMain::createDataModules()
         // Another program runs a year-wide command: the database is sound, only busy.
         Prompter::current().error(e.message());
         return false;
-    } catch (const TVaxolException& e) {
-        cause = e.message();
-    } catch (const EngineError& e) {
+    } catch (const UserError& e) {
         cause = e.message();
     }
     Prompter::current().ask(QStringLiteral("Nekonzistentná databáza"),

@@ -2,7 +2,7 @@
 
 #include "transfer/TransferCommands.h"
 
-#include "TRukApplication.h"
+#include "app/TRukApplication.h"
 
 #include <QMainWindow>
 #include <QPointer>

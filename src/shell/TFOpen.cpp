@@ -1,8 +1,8 @@
 #include "TFOpen.h"
 
-#include "Prompter.h"
-#include "TRukApplication.h"
-#include "TVaxolException.h"
+#include "app/Prompter.h"
+#include "app/TRukApplication.h"
+#include "app/TVaxolException.h"
 #include "engine/EngineError.h"
 
 #include <QComboBox>
@@ -50,15 +50,10 @@ TFOpen::TFOpen(TRukApplication& app, QWidget* parent)
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    // The databases are the sections of the configuration; the current one is offered even
-    // before its section is first written, so that the first start can be confirmed.
+    // The current database is offered even before its section is first written, so that the
+    // first start can be confirmed.
     m_filling = true;
-    QStringList databases;
-    for (const QString& section : app.ini().sections())
-        if (section.compare(QStringLiteral("System"), Qt::CaseInsensitive) != 0)
-            databases << section;
-    if (!databases.contains(app.databaseName(), Qt::CaseInsensitive))
-        databases.prepend(app.databaseName());
+    const QStringList databases = app.databaseNames();
     m_databaseCombo->addItems(databases);
     for (int i = 0; i < databases.size(); ++i)
         if (databases[i].compare(app.databaseName(), Qt::CaseInsensitive) == 0)
@@ -137,9 +132,7 @@ void TFOpen::accept()
     const QString store = m_storeCombo->currentIndex() >= 0 ? m_storeCombo->currentText() : QStringLiteral("ziadny");
     try {
         m_app.openYear(m_databaseCombo->currentText(), QString::number(m_yearSpin->value()), store);
-    } catch (const TVaxolException& e) {
-        showPlain(m_app, e.message());
-    } catch (const EngineError& e) {
+    } catch (const UserError& e) {
         showPlain(m_app, e.message());
     }
     QDialog::accept();

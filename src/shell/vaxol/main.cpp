@@ -3,14 +3,15 @@
 #include "app/BusyCursor.h"
 #include "app/Progress.h"
 #include "app/Prompter.h"
-#include "app/TFMain.h"
 #include "app/TVaxolException.h"
 #include "controls/DisplayFormat.h"
 #include "controls/QtFileChooser.h"
 #include "controls/QtPrompter.h"
+#include "controls/ReportPrinter.h"
 #include "controls/SlovakQtTexts.h"
 #include "controls/TFReindex.h"
 #include "engine/EngineError.h"
+#include "shell/TFMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -85,7 +86,9 @@ int main(int argc, char** argv)
     TFReindex progress;
     PrompterGuard prompterGuard(prompter);
     FileChooserGuard fileChooserGuard(fileChooser);
-    Progress::setCurrent(&progress);
+    ProgressGuard progressGuard(progress);
+    QtReportOutput reportOutput;
+    ReportOutputGuard reportOutputGuard(reportOutput);
     BusyCursor::setHook(&setBusyCursor);
 
     TRukApplication::Options options;
@@ -93,10 +96,7 @@ int main(int argc, char** argv)
     std::unique_ptr<TFMain> window;
     try {
         window = std::make_unique<TFMain>(options);
-    } catch (const TVaxolException& e) {
-        prompter.error(e.message());
-        return 1;
-    } catch (const EngineError& e) {
+    } catch (const UserError& e) {
         prompter.error(e.message());
         return 1;
     }
@@ -120,7 +120,6 @@ int main(int argc, char** argv)
 
     const int code = QApplication::exec();
     window.reset();
-    Progress::setCurrent(nullptr);
     BusyCursor::setHook(nullptr);
     return code;
 }

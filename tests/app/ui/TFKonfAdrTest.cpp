@@ -2,7 +2,7 @@
 
 #include "app/IniFile.h"
 #include "app/Registry.h"
-#include "app/TFKonfAdr.h"
+#include "shell/TFKonfAdr.h"
 
 #include <QComboBox>
 #include <QDir>

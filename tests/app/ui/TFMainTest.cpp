@@ -3,8 +3,6 @@
 
 #include "app/Aliases.h"
 #include "app/IniFile.h"
-#include "app/TFMain.h"
-#include "app/TFOpen.h"
 #include "controls/ReportPrinter.h"
 #include "data/NewDatabase.h"
 #include "data/TDM.h"
@@ -12,6 +10,8 @@
 #include "engine/Query.h"
 #include "engine/Table.h"
 #include "reports/SummaryReports.h"
+#include "shell/TFMain.h"
+#include "shell/TFOpen.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -496,7 +496,7 @@ TEST_F(TFMainTest, ReportsPrintOnThePrinterChosenInTheSetUp)
     cisel.close();
     Query groups(databaseDir(), QStringLiteral("select * from Cisel.db where DRUH = 0 order by KOD"));
     groups.open();
-    progress = RecordingProgress();
+    progress = ScriptedProgress();
     TrptSkTov report(groups);
     report.print();
 

@@ -4,8 +4,8 @@
 #include "ShellFixture.h"
 
 #include "app/Registry.h"
-#include "app/TFMain.h"
 #include "engine/Query.h"
+#include "shell/TFMain.h"
 #include "tools/demo/DemoWarehouse.h"
 #include "transfer/TfrmImpStockDlg.h"
 
