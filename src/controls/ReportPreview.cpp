@@ -1,9 +1,9 @@
 #include "ReportPreview.h"
 
-#include "BandReport.h"
 #include "app/FileChooser.h"
 #include "app/Prompter.h"
 #include "controls/ReportPrinter.h"
+#include "reports/BandReport.h"
 
 #include <QAction>
 #include <QDir>

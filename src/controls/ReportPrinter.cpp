@@ -1,9 +1,12 @@
 #include "ReportPrinter.h"
 
+#include "ReportPreview.h"
+
 #include "app/Progress.h"
 #include "app/Prompter.h"
 #include "reports/BandReport.h"
 
+#include <QPainter>
 #include <QPrintDialog>
 
 namespace {
@@ -30,12 +33,25 @@ bool ReportPrinter::print(BandReport& report, DataSet& data)
 {
     const QPageLayout layout = m_printer.pageLayout();
     report.setPage(layout.pageSize(), layout.orientation());
-    if (report.print(data, m_printer, &Progress::current()))
+    if (printOn(report, data, m_printer, &Progress::current()))
         return true;
     Prompter::current().error(
         QStringLiteral("Tlačiareň %1 nemôže začať tlač.")
             .arg(m_printer.outputFileName().isEmpty() ? m_printer.printerName() : m_printer.outputFileName()));
     return false;
+}
+
+bool ReportPrinter::printOn(BandReport& report, DataSet& data, QPrinter& printer, Progress* progress)
+{
+    printer.setFullPage(true);
+    printer.setPageSize(report.pageSize());
+    printer.setPageOrientation(report.orientation());
+    printer.setDocName(report.jobName());
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    report.render(data, painter, printer, progress);
+    return painter.end();
 }
 
 ReportPrinter& ReportPrinter::current()
@@ -48,4 +64,15 @@ ReportPrinter& ReportPrinter::current()
 void ReportPrinter::setCurrent(ReportPrinter* printer)
 {
     g_current = printer;
+}
+
+bool QtReportOutput::print(BandReport& report, DataSet& data)
+{
+    return ReportPrinter::current().print(report, data);
+}
+
+void QtReportOutput::preview(BandReport& report, DataSet& data, QWidget* parent)
+{
+    ReportPreview dialog(report, data, parent);
+    dialog.exec();
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "reports/ReportOutput.h"
+
 #include <QPrinter>
 #include <functional>
 
 class BandReport;
 class DataSet;
+class Progress;
 class QWidget;
 
 // The one printer of the program: "Nastavenie tlačiarne" of the main window sets it up (the
@@ -29,6 +32,10 @@ public:
     // window. A printer that cannot start is reported through the Prompter; false then.
     bool print(BandReport& report, DataSet& data);
 
+    // Prints a band report on a printer set to the report's paper, orientation and job name;
+    // false when the printer cannot start.
+    static bool printOn(BandReport& report, DataSet& data, QPrinter& printer, Progress* progress = nullptr);
+
     static ReportPrinter& current();
     // Installs a printer (not owned); null restores the default one.
     static void setCurrent(ReportPrinter* printer);
@@ -46,4 +53,13 @@ public:
     ~ReportPrinterGuard() { ReportPrinter::setCurrent(nullptr); }
     ReportPrinterGuard(const ReportPrinterGuard&) = delete;
     ReportPrinterGuard& operator=(const ReportPrinterGuard&) = delete;
+};
+
+// The report output of the window program: printing on the program's printer and the preview
+// window (ReportPreview).
+class QtReportOutput : public ReportOutput
+{
+public:
+    bool print(BandReport& report, DataSet& data) override;
+    void preview(BandReport& report, DataSet& data, QWidget* parent) override;
 };

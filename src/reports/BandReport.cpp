@@ -1,10 +1,9 @@
 #include "BandReport.h"
 
-#include "ReportPreview.h"
+#include "ReportOutput.h"
 #include "app/Progress.h"
 #include "app/RowKeeper.h"
 #include "controls/DisplayFormat.h"
-#include "controls/ReportPrinter.h"
 #include "engine/DataSet.h"
 #include "engine/SaveFileCommit.h"
 
@@ -130,124 +129,221 @@ private:
 
 } // namespace
 
-void BandReport::render(DataSet& data, QPainter& painter, QPagedPaintDevice& device, Progress* progress)
+// Draws the bands of one report on a paged device: it knows the page's geometry in device pixels,
+// where the next line goes, and when a page is full.
+class BandPainter
 {
-    const Scale s{double(device.logicalDpiX()), double(device.logicalDpiY())};
-    const double left = s.x(m_margins[0]);
-    const double top = s.y(m_margins[1]);
-    const double right = device.width() - s.x(m_margins[2]);
-    const double bottom = device.height() - s.y(m_margins[3]);
-    const double pad = s.x(kPadMm);
+public:
+    BandPainter(const BandReport& report, QPainter& painter, QPagedPaintDevice& device)
+        : r(report), p(painter), d(device), s{double(device.logicalDpiX()), double(device.logicalDpiY())},
+          left(s.x(report.m_margins[0])), top(s.y(report.m_margins[1])),
+          right(device.width() - s.x(report.m_margins[2])), bottom(device.height() - s.y(report.m_margins[3])),
+          pad(s.x(kPadMm)), base(QStringLiteral("DejaVu Sans"))
+    {
+        base.setPointSizeF(8.5);
+        p.setFont(base);
+        lineH = QFontMetricsF(base, &d).height() * 1.25;
+        xs << left;
+        for (const BandReport::Column& c : r.m_columns)
+            xs << xs.last() + s.x(c.widthMm);
+        tableRight = xs.last();
+        titleFont = base;
+        titleFont.setBold(true);
+        titleFont.setPointSizeF(r.m_titlePointSize);
+        titleH = QFontMetricsF(titleFont, &d).height() * 1.3;
+        int titleLines = 1;
+        for (const BandReport::Column& c : r.m_columns)
+            titleLines = std::max(titleLines, int(c.title.count(QLatin1Char('\n'))) + 1);
+        columnTitleH = titleLines * lineH + s.y(1);
+        footerH = r.m_footer.size() * lineH + s.y(2);
+    }
 
-    QFont base(QStringLiteral("DejaVu Sans"));
-    base.setPointSizeF(8.5);
-    painter.setFont(base);
-    const double lineH = QFontMetricsF(base, &device).height() * 1.25;
+    int page() const { return m_page; }
+    bool lineFits() const { return y + lineH <= bottom - footerH; }
 
-    QList<double> xs{left};
-    for (const Column& c : m_columns)
-        xs << xs.last() + s.x(c.widthMm);
-    const double tableRight = xs.last();
-
-    const auto drawText = [&](const QRectF& r, const QString& text, Qt::Alignment align, const QFont& font) {
-        painter.setFont(font);
-        const QRectF inner = r.adjusted(pad, 0, -pad, 0);
-        const QString shown = QFontMetricsF(font, &device).elidedText(text, Qt::ElideRight, inner.width());
-        painter.drawText(inner, int(align | Qt::AlignVCenter), shown);
-    };
-    const auto drawTextLine = [&](double y, const TextLine& line, int page) {
-        QFont f = base;
-        f.setBold(line.bold);
-        const QRectF r(left, y, right - left, lineH);
-        if (!line.left.isEmpty())
-            drawText(r, expand(line.left, page), Qt::AlignLeft, f);
-        if (!line.centre.isEmpty())
-            drawText(r, expand(line.centre, page), Qt::AlignHCenter, f);
-        if (!line.right.isEmpty())
-            drawText(r, expand(line.right, page), Qt::AlignRight, f);
-    };
-    const auto verticalLines = [&](double y1, double y2) {
-        if (!m_verticalLines)
-            return;
-        painter.setPen(QPen(Qt::black, s.x(0.15)));
-        for (double x : xs)
-            painter.drawLine(QPointF(x, y1), QPointF(x, y2));
-    };
-
-    QFont titleFont = base;
-    titleFont.setBold(true);
-    titleFont.setPointSizeF(m_titlePointSize);
-    const double titleH = QFontMetricsF(titleFont, &device).height() * 1.3;
-
-    int titleLines = 1;
-    for (const Column& c : m_columns)
-        titleLines = std::max(titleLines, int(c.title.count(QLatin1Char('\n'))) + 1);
-    const double columnTitleH = titleLines * lineH + s.y(1);
-    const double footerH = m_footer.size() * lineH + s.y(2);
-
-    int page = 1;
-    double y = top;
-    const auto startPage = [&] {
+    // The title (on the first page, or on every page), the page header and the column titles.
+    void startPage()
+    {
         y = top;
-        if (page == 1 || m_titleOnEveryPage) {
-            if (!m_title.isEmpty()) {
-                drawText(QRectF(left, y, right - left, titleH), expand(m_title, page), Qt::AlignHCenter, titleFont);
+        if (m_page == 1 || r.m_titleOnEveryPage) {
+            if (!r.m_title.isEmpty()) {
+                drawText(QRectF(left, y, right - left, titleH), r.expand(r.m_title, m_page), Qt::AlignHCenter,
+                         titleFont);
                 y += titleH;
             }
-            if (!m_subtitle.isEmpty()) {
-                drawText(QRectF(left, y, right - left, lineH), m_subtitle, Qt::AlignHCenter, base);
+            if (!r.m_subtitle.isEmpty()) {
+                drawText(QRectF(left, y, right - left, lineH), r.m_subtitle, Qt::AlignHCenter, base);
                 y += lineH;
             }
         }
-        for (const TextLine& line : m_header) {
-            drawTextLine(y, line, page);
+        for (const BandReport::TextLine& line : r.m_header) {
+            drawTextLine(y, line);
             y += lineH;
         }
-        if (!m_header.isEmpty()) {
-            painter.setPen(QPen(Qt::black, s.x(0.3)));
-            painter.drawLine(QPointF(left, y + s.y(0.5)), QPointF(right, y + s.y(0.5)));
+        if (!r.m_header.isEmpty()) {
+            p.setPen(QPen(Qt::black, s.x(0.3)));
+            p.drawLine(QPointF(left, y + s.y(0.5)), QPointF(right, y + s.y(0.5)));
             y += s.y(2);
         }
-        // Column titles.
+        columnTitles();
+    }
+
+    // The page footer at the foot of the page.
+    void finishPage()
+    {
+        double fy = bottom - r.m_footer.size() * lineH;
+        if (!r.m_footer.isEmpty()) {
+            p.setPen(QPen(Qt::black, s.x(0.2)));
+            p.drawLine(QPointF(left, fy - s.y(1)), QPointF(right, fy - s.y(1)));
+        }
+        p.setPen(Qt::black);
+        for (const BandReport::TextLine& line : r.m_footer) {
+            drawTextLine(fy, line);
+            fy += lineH;
+        }
+    }
+
+    void newPage()
+    {
+        finishPage();
+        d.newPage();
+        ++m_page;
+        startPage();
+    }
+
+    // One detail line over the current row of `data`; `line` counts from 1 (even lines get the
+    // stripe). Summed columns add to the totals.
+    void detailLine(const DataSet& data, const QList<int>& fieldIndexes, int line, ReportTotals& totals)
+    {
+        if (line % 2 == 0 && r.m_stripe.isValid())
+            p.fillRect(QRectF(left, y, tableRight - left, lineH), r.m_stripe);
+        p.setPen(line % 2 == 0 && r.m_stripeText.isValid() ? r.m_stripeText : QColor(Qt::black));
+        for (int i = 0; i < r.m_columns.size(); ++i) {
+            const BandReport::Column& c = r.m_columns[i];
+            const QVariant value = fieldIndexes[i] >= 0 ? data.fieldValue(fieldIndexes[i]) : QVariant();
+            if (c.summed && !value.isNull())
+                totals.add(c.field, value.toDouble());
+            if (!c.enabled)
+                continue;
+            const QString text = c.format ? c.format(value) : value.toString();
+            drawText(cell(i), text, c.alignment, base);
+        }
+        verticalLines(y, y + lineH);
+        totals.countRow();
+        y += lineH;
+    }
+
+    // The line under the table, then the summary lines (on a new page when they do not fit).
+    void summary(const ReportTotals& totals)
+    {
+        p.setPen(QPen(Qt::black, s.x(0.3)));
+        p.drawLine(QPointF(left, y), QPointF(tableRight, y));
+        const double summaryH = r.m_summary.size() * lineH + s.y(2);
+        if (!r.m_summary.isEmpty() && y + summaryH > bottom - footerH)
+            newPage();
+        y += s.y(1);
+        QFont summaryFont = base;
+        summaryFont.setBold(true);
+        p.setPen(Qt::black);
+        for (const BandReport::SummaryLine& summaryLine : r.m_summary) {
+            for (const BandReport::SummaryCell& summaryCell : summaryLine) {
+                const QString text = summaryCell.text ? summaryCell.text(totals) : QString();
+                if (summaryCell.field.isEmpty()) {
+                    drawText(QRectF(left, y, tableRight - left, lineH), text, Qt::AlignLeft, summaryFont);
+                    continue;
+                }
+                for (int i = 0; i < r.m_columns.size(); ++i) {
+                    const BandReport::Column& c = r.m_columns[i];
+                    if (c.field.compare(summaryCell.field, Qt::CaseInsensitive) != 0)
+                        continue;
+                    if (c.enabled)
+                        drawText(cell(i), text, c.alignment, summaryFont);
+                    break;
+                }
+            }
+            y += lineH;
+        }
+    }
+
+private:
+    QRectF cell(int column) const { return QRectF(xs[column], y, xs[column + 1] - xs[column], lineH); }
+
+    void drawText(const QRectF& rect, const QString& text, Qt::Alignment align, const QFont& font)
+    {
+        p.setFont(font);
+        const QRectF inner = rect.adjusted(pad, 0, -pad, 0);
+        const QString shown = QFontMetricsF(font, &d).elidedText(text, Qt::ElideRight, inner.width());
+        p.drawText(inner, int(align | Qt::AlignVCenter), shown);
+    }
+
+    void drawTextLine(double lineY, const BandReport::TextLine& line)
+    {
+        QFont f = base;
+        f.setBold(line.bold);
+        const QRectF rect(left, lineY, right - left, lineH);
+        if (!line.left.isEmpty())
+            drawText(rect, r.expand(line.left, m_page), Qt::AlignLeft, f);
+        if (!line.centre.isEmpty())
+            drawText(rect, r.expand(line.centre, m_page), Qt::AlignHCenter, f);
+        if (!line.right.isEmpty())
+            drawText(rect, r.expand(line.right, m_page), Qt::AlignRight, f);
+    }
+
+    void verticalLines(double y1, double y2)
+    {
+        if (!r.m_verticalLines)
+            return;
+        p.setPen(QPen(Qt::black, s.x(0.15)));
+        for (double x : xs)
+            p.drawLine(QPointF(x, y1), QPointF(x, y2));
+    }
+
+    void columnTitles()
+    {
         const QRectF band(left, y, tableRight - left, columnTitleH);
-        if (m_titleBackground.isValid())
-            painter.fillRect(band, m_titleBackground);
-        for (int i = 0; i < m_columns.size(); ++i) {
-            const Column& c = m_columns[i];
+        if (r.m_titleBackground.isValid())
+            p.fillRect(band, r.m_titleBackground);
+        for (int i = 0; i < r.m_columns.size(); ++i) {
+            const BandReport::Column& c = r.m_columns[i];
             if (!c.enabled)
                 continue;
             QFont f = base;
-            f.setItalic(titleItalic(c));
-            f.setBold(!m_allTitlesItalic);
-            painter.setFont(f);
-            painter.setPen(Qt::black);
-            const QRectF r(xs[i] + pad, y, xs[i + 1] - xs[i] - 2 * pad, columnTitleH);
-            painter.drawText(r, int(c.alignment | Qt::AlignVCenter), c.title);
+            f.setItalic(r.titleItalic(c));
+            f.setBold(!r.m_allTitlesItalic);
+            p.setFont(f);
+            p.setPen(Qt::black);
+            const QRectF rect(xs[i] + pad, y, xs[i + 1] - xs[i] - 2 * pad, columnTitleH);
+            p.drawText(rect, int(c.alignment | Qt::AlignVCenter), c.title);
         }
         verticalLines(y, y + columnTitleH);
-        painter.setPen(QPen(Qt::black, s.x(0.3)));
-        painter.drawLine(QPointF(left, y + columnTitleH), QPointF(tableRight, y + columnTitleH));
+        p.setPen(QPen(Qt::black, s.x(0.3)));
+        p.drawLine(QPointF(left, y + columnTitleH), QPointF(tableRight, y + columnTitleH));
         y += columnTitleH;
-    };
-    const auto finishPage = [&] {
-        double fy = bottom - m_footer.size() * lineH;
-        if (!m_footer.isEmpty()) {
-            painter.setPen(QPen(Qt::black, s.x(0.2)));
-            painter.drawLine(QPointF(left, fy - s.y(1)), QPointF(right, fy - s.y(1)));
-        }
-        painter.setPen(Qt::black);
-        for (const TextLine& line : m_footer) {
-            drawTextLine(fy, line, page);
-            fy += lineH;
-        }
-    };
-    const auto newPage = [&] {
-        finishPage();
-        device.newPage();
-        ++page;
-        startPage();
-    };
+    }
 
+    const BandReport& r;
+    QPainter& p;
+    QPagedPaintDevice& d;
+    const Scale s;
+    const double left;
+    const double top;
+    const double right;
+    const double bottom;
+    const double pad;
+    QFont base;
+    QFont titleFont;
+    double lineH = 0;
+    double titleH = 0;
+    double columnTitleH = 0;
+    double footerH = 0;
+    QList<double> xs;
+    double tableRight = 0;
+    double y = 0;
+    int m_page = 1;
+};
+
+void BandReport::render(DataSet& data, QPainter& painter, QPagedPaintDevice& device, Progress* progress)
+{
     m_totals = ReportTotals();
     RowKeeper keeper(data);
     RenderProgress rowsDone(progress, m_jobName.isEmpty() ? m_title : m_jobName,
@@ -256,64 +352,22 @@ void BandReport::render(DataSet& data, QPainter& painter, QPagedPaintDevice& dev
     for (const Column& c : m_columns)
         fieldIndexes << data.fieldIndex(c.field);
 
-    startPage();
+    BandPainter bands(*this, painter, device);
+    bands.startPage();
     int line = 0;
     if (data.isActive()) {
         for (data.first(); !data.eof(); data.next()) {
-            if (y + lineH > bottom - footerH) {
-                newPage();
-                rowsDone.page(page, line);
+            if (!bands.lineFits()) {
+                bands.newPage();
+                rowsDone.page(bands.page(), line);
             }
             ++line;
-            if (line % 2 == 0 && m_stripe.isValid())
-                painter.fillRect(QRectF(left, y, tableRight - left, lineH), m_stripe);
-            painter.setPen(line % 2 == 0 && m_stripeText.isValid() ? m_stripeText : QColor(Qt::black));
-            for (int i = 0; i < m_columns.size(); ++i) {
-                const Column& c = m_columns[i];
-                const QVariant value = fieldIndexes[i] >= 0 ? data.fieldValue(fieldIndexes[i]) : QVariant();
-                if (c.summed && !value.isNull())
-                    m_totals.add(c.field, value.toDouble());
-                if (!c.enabled)
-                    continue;
-                const QString text = c.format ? c.format(value) : value.toString();
-                drawText(QRectF(xs[i], y, xs[i + 1] - xs[i], lineH), text, c.alignment, base);
-            }
-            verticalLines(y, y + lineH);
-            m_totals.countRow();
-            y += lineH;
+            bands.detailLine(data, fieldIndexes, line, m_totals);
         }
     }
-    painter.setPen(QPen(Qt::black, s.x(0.3)));
-    painter.drawLine(QPointF(left, y), QPointF(tableRight, y));
-
-    // Summary band.
-    const double summaryH = m_summary.size() * lineH + s.y(2);
-    if (!m_summary.isEmpty() && y + summaryH > bottom - footerH)
-        newPage();
-    y += s.y(1);
-    QFont summaryFont = base;
-    summaryFont.setBold(true);
-    painter.setPen(Qt::black);
-    for (const SummaryLine& summaryLine : m_summary) {
-        for (const SummaryCell& cell : summaryLine) {
-            const QString text = cell.text ? cell.text(m_totals) : QString();
-            if (cell.field.isEmpty()) {
-                drawText(QRectF(left, y, tableRight - left, lineH), text, Qt::AlignLeft, summaryFont);
-                continue;
-            }
-            for (int i = 0; i < m_columns.size(); ++i) {
-                const Column& c = m_columns[i];
-                if (c.field.compare(cell.field, Qt::CaseInsensitive) != 0)
-                    continue;
-                if (c.enabled)
-                    drawText(QRectF(xs[i], y, xs[i + 1] - xs[i], lineH), text, c.alignment, summaryFont);
-                break;
-            }
-        }
-        y += lineH;
-    }
-    finishPage();
-    m_pages = page;
+    bands.summary(m_totals);
+    bands.finishPage();
+    m_pages = bands.page();
     rowsDone.finish();
 }
 
@@ -342,26 +396,12 @@ bool BandReport::writePdf(DataSet& data, const QString& fileName, QString* error
     return failure.isEmpty();
 }
 
-bool BandReport::print(DataSet& data, QPrinter& printer, Progress* progress)
+bool BandReport::print(DataSet& data)
 {
-    printer.setFullPage(true);
-    printer.setPageSize(m_pageSize);
-    printer.setPageOrientation(m_orientation);
-    printer.setDocName(m_jobName);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    render(data, painter, printer, progress);
-    return painter.end();
-}
-
-void BandReport::print(DataSet& data)
-{
-    ReportPrinter::current().print(*this, data);
+    return ReportOutput::current().print(*this, data);
 }
 
 void BandReport::preview(DataSet& data, QWidget* parent)
 {
-    ReportPreview dialog(*this, data, parent);
-    dialog.exec();
+    ReportOutput::current().preview(*this, data, parent);
 }

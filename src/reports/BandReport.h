@@ -15,7 +15,6 @@ class DataSet;
 class Progress;
 class QPagedPaintDevice;
 class QPainter;
-class QPrinter;
 class QWidget;
 
 // The totals a report gathers over the rows it printed: the sum of every numeric column and the
@@ -134,19 +133,19 @@ public:
     // Writes the report to a PDF file; false and the reason in `error` when the file cannot be
     // written.
     bool writePdf(DataSet& data, const QString& fileName, QString* error = nullptr);
-    // Prints on a printer (set to the report's page and job name first); false when the printer
-    // cannot start.
-    bool print(DataSet& data, QPrinter& printer, Progress* progress = nullptr);
-    // Prints on the program's printer (ReportPrinter), in its page set-up, with the progress
-    // window.
-    void print(DataSet& data);
-    // The preview window (ReportPreview) with printing, zoom, page set-up and export to PDF.
+    // Prints through the program's report output (the window program's printer, in its page
+    // set-up, with the progress window); false when nothing was printed.
+    bool print(DataSet& data);
+    // The preview window of the program's report output, with printing, zoom, page set-up and
+    // export to PDF.
     void preview(DataSet& data, QWidget* parent = nullptr);
 
     // Text of a header or footer template.
     QString expand(const QString& text, int page) const;
 
 private:
+    friend class BandPainter;
+
     QString m_title;
     double m_titlePointSize = 14;
     QString m_subtitle;

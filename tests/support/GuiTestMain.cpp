@@ -1,5 +1,7 @@
 // The main of the test programs that make widgets: the offscreen platform unless another one is
-// asked for, and one QApplication for all their tests.
+// asked for, one QApplication for all their tests, and the window program's report output.
+
+#include "controls/ReportPrinter.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -9,6 +11,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QtReportOutput reportOutput;
+    ReportOutputGuard reportOutputGuard(reportOutput);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -2,10 +2,10 @@
 #include "ReportTestSupport.h"
 
 #include "app/FileChooser.h"
+#include "controls/ReportPreview.h"
 #include "controls/ReportPrinter.h"
 #include "engine/Query.h"
 #include "reports/BandReport.h"
-#include "reports/ReportPreview.h"
 
 #include <QAction>
 #include <QFile>
@@ -152,7 +152,7 @@ TEST_F(Preview, PrintingOnAPdfPrinterGivesThePagesOfTheFile)
     printer.setOutputFormat(QPrinter::PdfFormat);
     const QString printed = path(QStringLiteral("printer.pdf"));
     printer.setOutputFileName(printed);
-    m_report.print(*m_data, printer);
+    ReportPrinter::printOn(m_report, *m_data, printer);
     EXPECT_EQ(printer.docName(), QStringLiteral("Skupiny tovarov"));
     EXPECT_TRUE(looksLikePdf(printed));
     const auto fromFile = pdfInfo(file);

@@ -10,15 +10,18 @@
 #include <QGuiApplication>
 #include <cstring>
 #include <map>
+#include <memory>
 
 namespace vaxolctl {
 
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv)
 {
-    // Printouts need fonts, so the report command runs a GUI application, offscreen unless a
-    // display is there.
-    const bool report = argc > 1 && std::strcmp(argv[1], "report") == 0;
-    if (!report)
+    // Printouts need fonts, so the report command and every command asked for a PDF run a GUI
+    // application, offscreen unless a display is there.
+    bool printout = argc > 1 && std::strcmp(argv[1], "report") == 0;
+    for (int i = 1; i < argc && !printout; ++i)
+        printout = std::strcmp(argv[i], "--pdf") == 0 || std::strncmp(argv[i], "--pdf=", 6) == 0;
+    if (!printout)
         return std::make_unique<QCoreApplication>(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
@@ -36,7 +39,7 @@ void addReportCommand(CLI::App& app)
         std::string order;
         std::string pdf;
     };
-    auto* options = new Options;
+    auto options = std::make_shared<Options>();
     auto* cmd = app.add_subcommand("report", "Tlačová zostava mesačných obratov do súboru PDF");
     options->application.addTo(*cmd, ApplicationOptions::Access::Read);
     const std::map<std::string, MonthlyTurnoverData::Set> names{

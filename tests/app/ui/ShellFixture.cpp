@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "controls/ReportPrinter.h"
 
 #include <QDir>
 
@@ -45,6 +46,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("ZUB"));
     QCoreApplication::setApplicationName(QStringLiteral("Vaxol"));
+    QtReportOutput reportOutput;
+    ReportOutputGuard reportOutputGuard(reportOutput);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
