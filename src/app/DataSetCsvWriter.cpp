@@ -1,5 +1,7 @@
 #include "DataSetCsvWriter.h"
 
+#include "controls/DisplayFormat.h"
+
 #include "RowKeeper.h"
 #include "TVaxolException.h"
 #include "engine/DataSet.h"
@@ -14,10 +16,7 @@ DataSetCsvWriter::DataSetCsvWriter(const QLocale& locale) : m_locale(locale), m_
 
 QLocale DataSetCsvWriter::systemLocale()
 {
-    const QLocale locale;
-    if (locale.language() == QLocale::C)
-        return QLocale(QLocale::Slovak, QLocale::Slovakia);
-    return locale;
+    return DisplayFormat::locale();
 }
 
 QChar DataSetCsvWriter::listSeparator(const QLocale& locale)

@@ -25,7 +25,7 @@ QLocale DisplayFormat::locale()
         return g_override;
     const QLocale system = QLocale::system();
     if (system.language() == QLocale::C)
-        return QLocale(QLocale::Slovak, QLocale::Slovakia);
+        return slovak();
     return system;
 }
 

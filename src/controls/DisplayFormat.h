@@ -36,6 +36,8 @@ public:
 
     // The locale of numbers, money and dates: the system's, or Slovak where that is C/POSIX.
     static QLocale locale();
+    // Slovak as written in Slovakia: month and day names of the printouts and the summaries.
+    static QLocale slovak() { return QLocale(QLocale::Slovak, QLocale::Slovakia); }
     // Replaces the system's locale (tests); QLocale::c() restores the system's.
     static void setLocale(const QLocale& locale);
 

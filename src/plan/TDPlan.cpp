@@ -1,5 +1,7 @@
 #include "TDPlan.h"
 
+#include "controls/DisplayFormat.h"
+
 #include "app/Prompter.h"
 #include "app/TRukApplication.h"
 #include "app/TVaxolException.h"
@@ -254,7 +256,7 @@ QString TDPlan::monthName(int month)
 {
     if (month < 1 || month > 12)
         return {};
-    return QLocale(QLocale::Slovak, QLocale::Slovakia).standaloneMonthName(month, QLocale::LongFormat);
+    return DisplayFormat::slovak().standaloneMonthName(month, QLocale::LongFormat);
 }
 
 double TDPlan::paceFactor(int year, int period, const QDate& asOf)
