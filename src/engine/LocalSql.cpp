@@ -576,36 +576,47 @@ QList<SqlToken> LocalSql::collateOrderBy(const QList<SqlToken>& tokens)
     return out;
 }
 
-void LocalSql::alterTable(const QString& directory, const QString& statement)
+namespace {
+
+EngineError alterError(const QString& statement, const QString& why)
+{
+    return EngineError(QStringLiteral("Chybný príkaz alter table (%1): %2").arg(why, statement.trimmed()));
+}
+
+// One "add <field> <type>" or "drop <field>" of an alter table statement.
+struct AlterClause
+{
+    bool add;
+    FieldDef field;
+};
+
+struct AlterStatement
+{
+    QString tableName;
+    QList<AlterClause> clauses;
+};
+
+// Reads "alter table <name> add <field> <type>[(size[,decimals])], drop [column] <field>, ...".
+AlterStatement parseAlterTable(const QString& statement)
 {
     const QList<SqlToken> all = SqlTokenizer::tokenize(statement);
     QList<SqlToken> tokens;
     for (const SqlToken& t : all)
         if (t.isSignificant())
             tokens << t;
-    auto fail = [&](const QString& why) {
-        return EngineError(QStringLiteral("Chybný príkaz alter table (%1): %2").arg(why, statement.trimmed()));
-    };
+    const auto fail = [&](const QString& why) { return alterError(statement, why); };
     if (tokens.size() < 4 || !tokens[0].is("alter") || !tokens[1].is("table"))
         throw fail(QStringLiteral("očakáva sa alter table"));
 
+    AlterStatement parsed;
     int i = 2;
-    QString name = tokens[i].name();
+    parsed.tableName = tokens[i].name();
     if (tokens[i].kind == SqlToken::Identifier && i + 2 < tokens.size() && tokens[i + 1].text == QLatin1String(".") &&
         isExtension(tokens[i + 2])) {
-        name += QLatin1Char('.') + tokens[i + 2].text;
+        parsed.tableName += QLatin1Char('.') + tokens[i + 2].text;
         i += 2;
     }
     ++i;
-    const QString path = TableFile::resolve(directory, name);
-    TableFile::requireExists(path);
-
-    struct Clause
-    {
-        bool add;
-        FieldDef field;
-    };
-    QList<Clause> clauses;
     while (i < tokens.size()) {
         if (tokens[i].text == QLatin1String(",")) {
             ++i;
@@ -645,36 +656,41 @@ void LocalSql::alterTable(const QString& directory, const QString& statement)
                 throw fail(QStringLiteral("chýba typ poľa %1").arg(fieldName));
             field = FieldValues::fromSqlType(fieldName, typeWords, size, decimals);
         }
-        clauses.append({add, field});
+        parsed.clauses.append({add, field});
     }
-    if (clauses.isEmpty())
+    if (parsed.clauses.isEmpty())
         throw fail(QStringLiteral("chýba add alebo drop"));
-    const TableLocks::Hold hold(path, TableLocks::Mode::Exclusive);
+    return parsed;
+}
 
-    if (TableFile::formatOf(path) == TableFile::Format::Dbase) {
-        FieldDefs fields = DbfFile(path, DbfFile::Mode::ReadOnly).fieldDefs();
-        for (const Clause& c : clauses) {
-            const auto found = std::find_if(fields.begin(), fields.end(), [&](const FieldDef& f) {
-                return f.name.compare(c.field.name, Qt::CaseInsensitive) == 0;
-            });
-            if (c.add) {
-                if (found != fields.end())
-                    throw fail(QStringLiteral("pole %1 už existuje").arg(c.field.name));
-                fields.append(c.field);
-            } else {
-                if (found == fields.end())
-                    throw fail(QStringLiteral("pole %1 neexistuje").arg(c.field.name));
-                fields.erase(found);
-            }
+// A dBASE table is written again with the new field list.
+void alterDbaseTable(const QString& path, const QList<AlterClause>& clauses, const QString& statement)
+{
+    FieldDefs fields = DbfFile(path, DbfFile::Mode::ReadOnly).fieldDefs();
+    for (const AlterClause& c : clauses) {
+        const auto found = std::find_if(fields.begin(), fields.end(), [&](const FieldDef& f) {
+            return f.name.compare(c.field.name, Qt::CaseInsensitive) == 0;
+        });
+        if (c.add) {
+            if (found != fields.end())
+                throw alterError(statement, QStringLiteral("pole %1 už existuje").arg(c.field.name));
+            fields.append(c.field);
+        } else {
+            if (found == fields.end())
+                throw alterError(statement, QStringLiteral("pole %1 neexistuje").arg(c.field.name));
+            fields.erase(found);
         }
-        DbfFile::restructure(path, fields);
-        return;
     }
+    DbfFile::restructure(path, fields);
+}
 
+// Our own table changes in one transaction: all clauses or none.
+void alterOwnTable(const QString& path, const QList<AlterClause>& clauses)
+{
     SqliteDb db(path);
     const QString table = TableFile::innerTableName(db, path);
     SqlTransaction tx(db);
-    for (const Clause& c : clauses) {
+    for (const AlterClause& c : clauses) {
         if (c.add) {
             db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                         .arg(SqliteDb::quoteName(table), SqliteDb::quoteName(c.field.name),
@@ -697,4 +713,18 @@ void LocalSql::alterTable(const QString& directory, const QString& statement)
                     .arg(SqliteDb::quoteName(table), SqliteDb::quoteName(c.field.name)));
     }
     tx.commit();
+}
+
+} // namespace
+
+void LocalSql::alterTable(const QString& directory, const QString& statement)
+{
+    const AlterStatement parsed = parseAlterTable(statement);
+    const QString path = TableFile::resolve(directory, parsed.tableName);
+    TableFile::requireExists(path);
+    const TableLocks::Hold hold(path, TableLocks::Mode::Exclusive);
+    if (TableFile::formatOf(path) == TableFile::Format::Dbase)
+        alterDbaseTable(path, parsed.clauses, statement);
+    else
+        alterOwnTable(path, parsed.clauses);
 }
