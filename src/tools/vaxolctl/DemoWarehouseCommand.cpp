@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <QDir>
 #include <QElapsedTimer>
+#include <memory>
 
 namespace vaxolctl {
 
@@ -42,7 +43,7 @@ void addDemoWarehouseCommand(CLI::App& app)
 {
     auto* cmd = app.add_subcommand("demo-warehouse",
                                    std::string("Vytvorí ukážkové údaje skladu (tabuľky dBASE).") + changesData());
-    auto* o = new DemoOptions;
+    auto o = std::make_shared<DemoOptions>();
     cmd->add_option("dir", o->directory, "adresár údajov skladu")->required();
     cmd->add_option("--lines", o->tables.issueLines, "počet výdajových riadkov")->check(CLI::NonNegativeNumber);
     cmd->add_option("--seed", o->tables.seed, "semienko náhodných čísel");

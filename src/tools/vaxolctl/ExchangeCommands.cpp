@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 #include <QFileInfo>
 #include <map>
+#include <memory>
 
 namespace vaxolctl {
 
@@ -49,7 +50,7 @@ void addExchangeCommands(CLI::App& app)
     const auto add = [&app](const char* name, const char* description, Operation operation, const QString& failed,
                             const QString& done) {
         auto* command = app.add_subcommand(name, description);
-        auto* options = new ExchangeOptions;
+        auto options = std::make_shared<ExchangeOptions>();
         options->addKindAndFile(*command);
         command->callback([=] {
             runCommand([&] {

@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 #include <QDir>
 #include <QFileInfo>
+#include <memory>
 
 namespace vaxolctl {
 
@@ -67,7 +68,7 @@ void addInitCommands(CLI::App& app)
     auto* init = app.add_subcommand(
         "init",
         std::string("Založí novú prázdnu databázu so všetkými šablónami a zaregistruje alias.") + changesData());
-    auto* io = new InitOptions;
+    auto io = std::make_shared<InitOptions>();
     init->add_option("dir", io->directory, "adresár novej databázy")->required();
     init->add_option("--alias", io->alias, "názov databázy (alias), predvolene Vaxol");
     init->add_option("--ini", io->ini, "konfiguračný súbor (alias sa zapíše vedľa neho)");
@@ -76,7 +77,7 @@ void addInitCommands(CLI::App& app)
 
     auto* reindex = app.add_subcommand("reindex", std::string("Indexácia údajov: obnoví indexy všetkých tabuliek.") +
                                                       changesData());
-    auto* ro = new ApplicationOptions;
+    auto ro = std::make_shared<ApplicationOptions>();
     ro->addTo(*reindex);
     reindex->callback([ro] { runCommand([&] { runReindex(*ro); }); });
 }

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <memory>
 
 namespace vaxolctl {
 
@@ -91,7 +92,7 @@ void runPlanFulfilment(const PlanOptions& o)
 
 void addPlanCommand(CLI::App& app)
 {
-    auto* o = new PlanOptions;
+    auto o = std::make_shared<PlanOptions>();
     auto* cmd = app.add_subcommand("plan-fulfilment",
                                    "Plnenie plánu ako CSV: tovarovej skupiny po zákazníkoch alebo zákazníckych "
                                    "skupinách, zákazníka alebo zákazníckej skupiny po tovarových skupinách");

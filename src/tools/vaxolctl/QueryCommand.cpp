@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <memory>
 
 namespace vaxolctl {
 
@@ -77,9 +78,9 @@ void addQueryCommand(CLI::App& app)
     auto* cmd = app.add_subcommand(
         "query", "Spustí príkaz lokálneho SQL v adresári; výsledok ako CSV. Príkazy insert, update, delete a "
                  "ďalšie mimo select menia údaje tabuliek.");
-    auto* dir = new std::string;
-    auto* statement = new std::string;
-    auto* xlsx = new std::string;
+    auto dir = std::make_shared<std::string>();
+    auto statement = std::make_shared<std::string>();
+    auto xlsx = std::make_shared<std::string>();
     cmd->add_option("--dir", *dir, "adresár tabuliek")->required();
     cmd->add_option("--xlsx", *xlsx, "výsledok zapíše do zošita programu Excel (.xlsx) namiesto CSV");
     cmd->add_option("statement", *statement, "príkaz SQL")->required();

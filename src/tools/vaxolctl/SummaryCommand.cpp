@@ -7,6 +7,7 @@
 #include "summary/TDBA.h"
 
 #include <CLI/CLI.hpp>
+#include <memory>
 
 namespace vaxolctl {
 
@@ -14,7 +15,7 @@ void addSummaryCommand(CLI::App& app)
 {
     auto* cmd = app.add_subcommand("summaries", std::string("Spracovanie roka: mesačné a týždenné sumáre z pohybov.") +
                                                     changesData());
-    auto* options = new ApplicationOptions;
+    auto options = std::make_shared<ApplicationOptions>();
     options->addTo(*cmd);
     cmd->callback([options] {
         runCommand([&] {

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <memory>
 
 namespace vaxolctl {
 
@@ -175,7 +176,7 @@ void addTransferCommand(CLI::App& app)
 {
     auto* cmd =
         app.add_subcommand("transfer", std::string("Prenos údajov zo skladu (Zo skladu) bez okna.") + changesData());
-    auto* o = new TransferOptions;
+    auto o = std::make_shared<TransferOptions>();
     o->addTo(*cmd);
     cmd->add_option("--warehouse", o->warehouse, "adresár údajov skladu (zapíše sa do registra ako Sklad)");
     auto* moves = cmd->add_option("--moves", o->moves, "druhy pohybov oddelené čiarkou (zapíšu sa do konfigurácie)");
@@ -186,7 +187,7 @@ void addTransferCommand(CLI::App& app)
 
     auto* stock =
         app.add_subcommand("stock-transfer", std::string("Prenos zásob (Zo zásob) bez okna.") + changesData());
-    auto* so = new StockTransferOptions;
+    auto so = std::make_shared<StockTransferOptions>();
     so->addTo(*stock);
     stock->add_option("--stock-dir", so->stockDir, "adresár údajov zásob (zapíše sa do registra ako Zasoby)");
     stock->add_option("--converter", so->converter, "program prevodu (predvolený: prevod vedľa vaxolctl)");
@@ -196,7 +197,7 @@ void addTransferCommand(CLI::App& app)
     auto* copy =
         app.add_subcommand("copy-installation",
                            std::string("Prekopírovanie údajov z inej inštalácie (Z inej inštalácie).") + changesData());
-    auto* co = new CopyOptions;
+    auto co = std::make_shared<CopyOptions>();
     co->addTo(*copy);
     copy->add_option("--from", co->from, "adresár inej inštalácie (zapíše sa do registra ako InaInstal)");
     copy->callback([co] { runCommand([&] { runCopy(*co); }); });
