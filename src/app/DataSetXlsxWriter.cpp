@@ -12,6 +12,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -58,7 +59,9 @@ QString sheetName(const QString& fileName)
 class Workbook
 {
 public:
-    explicit Workbook(const QString& fileName) : m_tmpdir(QFile::encodeName(QDir::tempPath()))
+    // Writes into `fileName`; messages name `target`, the file the user asked for.
+    Workbook(const QString& fileName, const QString& target)
+        : m_tmpdir(QFile::encodeName(QDir::tempPath())), m_target(QDir::toNativeSeparators(target))
     {
         const QByteArray path = QFile::encodeName(fileName);
         lxw_workbook_options options{};
@@ -80,20 +83,26 @@ public:
     lxw_workbook* get() const { return m_book; }
     void close()
     {
+        errno = 0;
         const lxw_error error = workbook_close(m_book);
         m_book = nullptr;
         check(error);
     }
 
-    static void check(lxw_error error)
+    // A failed write names the file and the system's reason (a full disk) where the library
+    // failed in the file system, else the library's own text.
+    void check(lxw_error error) const
     {
-        if (error != LXW_NO_ERROR)
-            throw TVaxolException(
-                QStringLiteral("Zošit sa nepodarilo zapísať: %1").arg(QString::fromUtf8(lxw_strerror(error))));
+        if (error == LXW_NO_ERROR)
+            return;
+        const int system = errno;
+        const QString reason = system != 0 ? qt_error_string(system) : QString::fromUtf8(lxw_strerror(error));
+        throw TVaxolException(QStringLiteral("Zošit %1 sa nepodarilo zapísať: %2").arg(m_target, reason));
     }
 
 private:
     QByteArray m_tmpdir;
+    QString m_target;
     lxw_workbook* m_book = nullptr;
 };
 
@@ -117,7 +126,7 @@ void DataSetXlsxWriter::write(DataSet& dataSet, const QString& fileName) const
                                       .arg(dataSet.recordCount())
                                       .arg(MaxRows - 1));
 
-        Workbook book(aside.fileName());
+        Workbook book(aside.fileName(), fileName);
         lxw_worksheet* sheet = workbook_add_worksheet(book.get(), sheetName(fileName).toUtf8().constData());
         lxw_format* header = workbook_add_format(book.get());
         format_set_bold(header);
@@ -132,12 +141,12 @@ void DataSetXlsxWriter::write(DataSet& dataSet, const QString& fileName) const
         for (int i = 0; i < fields; ++i) {
             const FieldDef& def = dataSet.fieldDef(i);
             const int pixels = m_widths.value(def.name.toUpper(), -1);
-            Workbook::check(worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i),
-                                                 pixels > 0 ? widthInCharacters(pixels) : defaultWidth(def), nullptr));
+            book.check(worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i),
+                                            pixels > 0 ? widthInCharacters(pixels) : defaultWidth(def), nullptr));
         }
         worksheet_freeze_panes(sheet, 1, 0);
         for (int i = 0; i < fields; ++i)
-            Workbook::check(
+            book.check(
                 worksheet_write_string(sheet, 0, lxw_col_t(i), dataSet.fieldDef(i).name.toUtf8().constData(), header));
 
         lxw_row_t row = 1;
@@ -188,7 +197,7 @@ void DataSetXlsxWriter::write(DataSet& dataSet, const QString& fileName) const
                     break;
                 }
                 }
-                Workbook::check(error);
+                book.check(error);
             }
         }
         book.close();
@@ -197,8 +206,8 @@ void DataSetXlsxWriter::write(DataSet& dataSet, const QString& fileName) const
     // Replaces the target in one step (rename over it).
     if (std::rename(QFile::encodeName(aside.fileName()).constData(),
                     QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-        throw TVaxolException(
-            QStringLiteral("Súbor %1 sa nepodarilo zapísať.").arg(QDir::toNativeSeparators(fileName)));
+        throw TVaxolException(QStringLiteral("Súbor %1 sa nepodarilo zapísať: %2")
+                                  .arg(QDir::toNativeSeparators(fileName), qt_error_string(errno)));
     aside.setAutoRemove(false);
     // The temporary file was private; the workbook gets the permissions of a new file.
     QFile::setPermissions(target.absoluteFilePath(),

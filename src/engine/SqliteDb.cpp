@@ -300,7 +300,8 @@ void SqliteDb::exec(const QString& sql)
     const QByteArray utf8 = sql.toUtf8();
     const int rc = sqlite3_exec(m_db, utf8.constData(), nullptr, nullptr, &error);
     if (rc != SQLITE_OK) {
-        const QString message = error ? QString::fromUtf8(error) : errorMessage();
+        // The connection's message: SQLite's text with the system's reason and the file.
+        const QString message = errorMessage();
         sqlite3_free(error);
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
             throw EngineError(QStringLiteral("Tabuľka je zamknutá iným programom: %1").arg(message));
@@ -379,7 +380,7 @@ QString SqliteDb::errorMessage() const
     // SQLite's text for a failure of the file system is generic ("disk I/O error", "database or
     // disk is full"): the system's own reason and the file follow it. SQLite keeps no system
     // error for a full disk: its code says it.
-    const int code = sqlite3_errcode(m_db);
+    const int code = sqlite3_errcode(m_db) & 0xff;
     const int systemError = code == SQLITE_FULL ? ENOSPC : sqlite3_system_errno(m_db);
     if (systemError != 0 && (code == SQLITE_IOERR || code == SQLITE_FULL || code == SQLITE_CANTOPEN)) {
         message += QStringLiteral(" (%1)").arg(qt_error_string(systemError));

@@ -38,12 +38,11 @@ TEST(ConsoleProgressTest, LineShowsCaptionTextBarAndPerCentCutToTheWidth)
         // An empty gauge (maximum 0) shows 0 % instead of dividing by zero.
         {"Reindex", "", 0, 0, 79, "Reindex [....................]   0 %"},
         // A long text is cut so that the gauge stays on one line of the given width.
-        {"Import dátových súborov", "Importujem súbor Pohyby.db", 1, 4, 40,
-         "Import dátových… [#####...............]  25 %"},
+        {"Import dátových súborov", "Importujem súbor Pohyby.db", 1, 4, 40, "Import dát… [#####...............]  25 %"},
     };
     for (const LineCase& c : cases) {
-        const QString line = ConsoleProgress::line(QString::fromUtf8(c.caption), QString::fromUtf8(c.text),
-                                                   c.position, c.maximum, c.width);
+        const QString line = ConsoleProgress::line(QString::fromUtf8(c.caption), QString::fromUtf8(c.text), c.position,
+                                                   c.maximum, c.width);
         EXPECT_EQ(line, QString::fromUtf8(c.expected));
         EXPECT_LE(line.size(), c.width);
     }
