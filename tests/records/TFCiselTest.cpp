@@ -1,7 +1,7 @@
 #include "CodeListRows.h"
 #include "ShellFixture.h"
 
-#include "app/TFMain.h"
+#include "shell/TFMain.h"
 #include "controls/BottomPanel.h"
 #include "controls/DataGrid.h"
 #include "controls/DataSetModel.h"
