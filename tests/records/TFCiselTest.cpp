@@ -1,7 +1,6 @@
 #include "CodeListRows.h"
 #include "ShellFixture.h"
 
-#include "shell/TFMain.h"
 #include "controls/BottomPanel.h"
 #include "controls/DataGrid.h"
 #include "controls/DataSetModel.h"
@@ -10,6 +9,7 @@
 #include "engine/Table.h"
 #include "records/TFCisel.h"
 #include "reports/BandReport.h"
+#include "shell/TFMain.h"
 
 #include <QHeaderView>
 #include <QListWidget>
