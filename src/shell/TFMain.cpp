@@ -17,6 +17,7 @@
 #include "engine/TableFile.h"
 #include "engine/TableLocks.h"
 #include "records/TFCisel.h"
+#include "records/TFZakazn.h"
 #include "summary/TDBA.h"
 #include "transfer/TDMY.h"
 #include "transfer/TfrmImpStockDlg.h"
@@ -396,6 +397,7 @@ void TFMain::registerViews()
         });
         return view;
     });
+    setViewFactory(Window::Customers, [this](TFMain&) -> QWidget* { return new TFZakazn(*m_app, m_mdi); });
 }
 
 void TFMain::updateViewCommands()
