@@ -45,6 +45,24 @@ TDM::TDM(const TRukApplication& app, QObject* parent) : QObject(parent), m_app(a
                                        m_cSkZas, m_navstevy, m_cisSkZak, m_aFirmy, m_firmy};
     for (DataSet* dataSet : openOrder)
         dataSet->open();
+    readWhole(*m_cisSkTov);
+}
+
+// A query left half read keeps its table file from being written by any other connection (the
+// code-lists window adds groups to CISEL while this module lives): the short lists are read to
+// the end at once.
+void TDM::readWhole(Query& query)
+{
+    query.recordCount();
+}
+
+void TDM::refreshCodeLists()
+{
+    for (DataSet* list :
+         std::initializer_list<DataSet*>{m_cisSkTov, m_cSkTov, m_cSkZak, m_cSkZas, m_cisSkZak, m_aFirmy, m_firmy})
+        if (list->isActive())
+            list->refresh();
+    readWhole(*m_cisSkTov);
 }
 
 TDM::~TDM()

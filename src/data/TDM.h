@@ -49,10 +49,15 @@ public:
     // shows all visits again. Also cleared when the master goes away.
     void setCustomersMaster(DataSet* customers);
 
+    // Reads the group code lists and the firm lists again (after the code-lists window changed
+    // them).
+    void refreshCodeLists();
+
     // A money field's value, or zero in a salesman installation.
     Money profitValue(const Field& field) const;
 
 private:
+    static void readWhole(Query& query);
     Table* makeTable(const QString& name, const QString& directory, const QString& file, const QString& order,
                      const QString& filter);
 

@@ -12,8 +12,6 @@
 #include "data/TDM.h"
 #include "data/TdmoVaxol.h"
 #include "engine/EngineError.h"
-#include "engine/Query.h"
-#include "engine/Table.h"
 #include "engine/TableFile.h"
 #include "engine/TableLocks.h"
 #include "records/TFCisel.h"
@@ -389,11 +387,7 @@ void TFMain::registerViews()
         // The shared lists show the groups and flags as the code-lists window left them.
         connect(view, &QObject::destroyed, this, [this] {
             if (m_dm)
-                for (DataSet* list : std::initializer_list<DataSet*>{
-                         &m_dm->cisSkTov(), &m_dm->cSkTov(), &m_dm->cSkZak(), &m_dm->cSkZas(), &m_dm->cisSkZak(),
-                         &m_dm->aFirmy(), &m_dm->firmy()})
-                    if (list->isActive())
-                        list->refresh();
+                m_dm->refreshCodeLists();
         });
         return view;
     });

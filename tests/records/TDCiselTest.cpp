@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 #include "CodeListRows.h"
 
+#include "data/TDM.h"
 #include "engine/Query.h"
 #include "engine/Table.h"
 #include "records/TDCisel.h"
@@ -134,6 +135,24 @@ TEST_F(CodeLists, DeletingAGroupAsksAndRemovesItsMemberships)
         }
         prompter.clear();
     }
+}
+
+// The main data module's lists of groups stay open while the window writes the code list: they
+// must not keep CISEL from being written, before or after they are read again.
+TEST_F(CodeLists, GroupsAreWrittenWhileTheMainDataModuleIsOpen)
+{
+    group(db(), 1, 1, "Sever");
+    group(db(), 1, 2, "Juh");
+    TDM dm(*app);
+    TDCisel& d = open();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(addGroup(d, TDCisel::CustomerGroups, "Západ"), 3);
+        ASSERT_TRUE(d.groups(TDCisel::CustomerGroups).locate(s("KOD"), 3));
+        prompter.answerNext(Prompter::Yes);
+        EXPECT_TRUE(d.deleteGroup(TDCisel::CustomerGroups));
+        dm.refreshCodeLists();
+    }
+    EXPECT_EQ(dm.cisSkTov().recordCount(), 2);
 }
 
 TEST_F(CodeLists, DeletingANewUnsavedGroupOnlyDropsIt)
