@@ -144,18 +144,30 @@ TEST_F(TFMainTest, OneWindowPerKindMadeInTheModeOfItsCreation)
     EXPECT_EQ(main->mdiArea()->subWindowList().first()->windowTitle(), QStringLiteral("Mesačné obraty"));
 }
 
-TEST_F(TFMainTest, CommandsOfWindowsNotYetAvailableStayVisibleAndDisabled)
+TEST_F(TFMainTest, CommandsOfWindowsWithoutAFactoryStayVisibleAndDisabled)
 {
     auto main = makeMain();
-    for (const char* name : {"MM_Sumarizacia", "MM_Tovary", "MM_Zasoby", "MM_Zakaznici", "MM_Planovanie", "SB_Tovary",
-                             "MM_ExportVsetky", "MM_ImportAnalyza", "MM_Index"}) {
-        EXPECT_TRUE(action(*main, name)->isVisible()) << name;
-        EXPECT_FALSE(action(*main, name)->isEnabled()) << name;
+    const struct
+    {
+        Window kind;
+        const char* command;
+    } views[] = {{Window::Summarisation, "MM_Sumarizacia"},
+                 {Window::Goods, "MM_Tovary"},
+                 {Window::Stock, "MM_Zasoby"},
+                 {Window::Customers, "MM_Zakaznici"},
+                 {Window::Planning, "MM_Planovanie"},
+                 {Window::CodeLists, "MM_Ciselniky"}};
+    for (const auto& view : views) {
+        main->setViewFactory(view.kind, {});
+        EXPECT_TRUE(action(*main, view.command)->isVisible()) << view.command;
+        EXPECT_FALSE(action(*main, view.command)->isEnabled()) << view.command;
+        main->setViewFactory(view.kind, [](TFMain&) { return new QLabel; });
+        EXPECT_TRUE(action(*main, view.command)->isEnabled()) << view.command;
     }
-    main->setViewFactory(Window::Goods, [](TFMain&) { return new QLabel; });
-    EXPECT_TRUE(action(*main, "MM_Tovary")->isEnabled());
     EXPECT_TRUE(action(*main, "SB_Tovary")->isEnabled());
-    // The turnover browser exists for the monthly mode only.
+    // A window that exists for the monthly mode only is disabled in the daily mode.
+    main->setViewFactory(
+        Window::Turnover, [](TFMain&) { return new QLabel; }, [&main] { return !main->app().detailMode(); });
     action(*main, "MM_Podrobne")->trigger();
     ASSERT_TRUE(main->app().detailMode());
     EXPECT_FALSE(action(*main, "MM_Obraty")->isEnabled());
