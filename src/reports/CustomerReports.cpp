@@ -100,7 +100,9 @@ void CustomerReport::fillCard(CustomerCards& data)
     const auto add = [this](const QString& label, const QString& value) {
         const QStringList lines = wrap(value, kCardWidth);
         if (lines.isEmpty()) {
-            m_rows->addRow({label, QString()});
+            // A further contact that is not filled in leaves no line.
+            if (!label.isEmpty())
+                m_rows->addRow({label, QString()});
             return;
         }
         for (int i = 0; i < lines.size(); ++i)
