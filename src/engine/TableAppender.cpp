@@ -13,7 +13,7 @@
 #include <limits>
 #include <sqlite3.h>
 
-TableAppender::TableAppender(const QString& directory, const QString& tableName)
+TableAppender::TableAppender(const QString& directory, const QString& tableName, Start start)
     : m_path(TableFile::resolve(directory, tableName)), m_name(tableName)
 {
     TableFile::requireExists(m_path);
@@ -36,6 +36,8 @@ TableAppender::TableAppender(const QString& directory, const QString& tableName)
             m_db->prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                               .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))));
         m_db->begin();
+        if (start == Start::Emptied)
+            m_db->exec(QStringLiteral("DELETE FROM %1").arg(table));
         m_deferredIndexes.begin(*m_db, table);
     } catch (...) {
         m_insert.reset();

@@ -29,7 +29,10 @@ class SqlStatement;
 class TableAppender
 {
 public:
-    TableAppender(const QString& directory, const QString& tableName);
+    // Emptied: the old records are deleted in the same transaction, so that they stay until
+    // commit() puts the new ones in their place.
+    enum class Start { AsItIs, Emptied };
+    TableAppender(const QString& directory, const QString& tableName, Start start = Start::AsItIs);
     ~TableAppender();
     TableAppender(const TableAppender&) = delete;
     TableAppender& operator=(const TableAppender&) = delete;

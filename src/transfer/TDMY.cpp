@@ -10,6 +10,7 @@
 #include "engine/Table.h"
 #include "engine/TableFile.h"
 #include "engine/TableLocks.h"
+#include "transfer/TransferConversion.h"
 #include "transfer/TransferTableWriter.h"
 #include "transfer/WarehouseQuery.h"
 #include "transfer/WarehouseStatements.h"
@@ -57,7 +58,8 @@ QString existingFile(const QString& directory, const QString& name)
 
 } // namespace
 
-TDMY::TDMY(TRukApplication& app, QObject* parent) : QObject(parent), m_app(app)
+TDMY::TDMY(TRukApplication& app, QObject* parent)
+    : QObject(parent), m_app(app), m_conversion(std::make_unique<TransferConversion>(*this, app))
 {
     const int year = app.getYearNumber();
     m_periodStart = QDate(year, 1, 1);
@@ -339,6 +341,71 @@ bool TDMY::runStockConverter()
     }
     progress.finish();
     return true;
+}
+
+bool TDMY::checkTransferTables()
+{
+    return m_conversion->checkTransferTables();
+}
+
+bool TDMY::updateStockItems()
+{
+    return m_conversion->updateStockItems();
+}
+
+bool TDMY::convertTransferTables()
+{
+    return m_conversion->convertTransferTables();
+}
+
+void TDMY::updateCustomers()
+{
+    m_conversion->updateCustomers();
+}
+
+void TDMY::updateGoods()
+{
+    m_conversion->updateGoods();
+}
+
+void TDMY::buildUnitRatios()
+{
+    m_conversion->buildUnitRatios();
+}
+
+void TDMY::updateGoodsGroups()
+{
+    m_conversion->updateGoodsGroups();
+}
+
+qint64 TDMY::transferMovements()
+{
+    return m_conversion->transferMovements();
+}
+
+void TDMY::reindexMonitorTables()
+{
+    m_conversion->reindexMonitorTables();
+}
+
+void TDMY::recalcProfitFromCosts()
+{
+    m_conversion->recalcProfitFromCosts();
+}
+
+bool TDMY::updateStock()
+{
+    return m_conversion->updateStock();
+}
+
+double TDMY::roundDecimals(int n, double x)
+{
+    return TransferConversion::roundDecimals(n, x);
+}
+
+double TDMY::conversionAmount(const QString& text)
+{
+    return TransferConversion::conversionAmount(text);
 }
 
 QString TDMY::errorMessage(const std::runtime_error& error)

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-
+#include <memory>
 #include <stdexcept>
 
 class DataSet;
@@ -17,6 +17,7 @@ class Progress;
 class Query;
 class Table;
 class TRukApplication;
+class TransferConversion;
 
 // The transfer data module: the warehouse extraction into the transfer tables (Y*.DBF of the
 // transfer directory), the check of the warehouse program's version, the rebuilding of the
@@ -80,7 +81,7 @@ public:
     static QString defaultConverterProgram();
     void setConverterProgram(const QString& program) { m_converterProgram = program; }
 
-    // ---- conversion of the transfer tables into the system's own tables ----
+    // ---- conversion of the transfer tables into the system's own tables (TransferConversion) ----
 
     // The keys the conversion turns into numbers (the store's goods cards, the customers) are
     // checked before any table of the system is rewritten. False after the first key that is no
@@ -139,8 +140,6 @@ public:
     QStringList dataSetNames() const;
 
 private:
-    bool runStep(const char* name, const QString& failure, const std::function<void()>& step);
-
     enum class Place { Transfer, StockYear, Database };
     struct Bound
     {
@@ -151,10 +150,6 @@ private:
     Table* addTable(const QString& name, const QString& fileName, Place place);
     Query* addQuery(const QString& name, Place place);
     QString directoryOf(Place place) const;
-    Table& table(const QString& name) const;
-    Query& query(const QString& name) const;
-    bool inStore(DataSet& cards) const;
-    QHash<QString, QString> mainUnits();
     // The converter's program and arguments; false, having said why, when the stock data
     // directory is not set.
     bool converterInvocation(QString& program, QStringList& arguments) const;
@@ -167,4 +162,5 @@ private:
     QString m_converterProgram;
     QList<ExtractionRun> m_runs;
     QList<Bound> m_dataSets;
+    std::unique_ptr<TransferConversion> m_conversion;
 };

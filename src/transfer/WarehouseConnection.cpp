@@ -65,7 +65,12 @@ void WarehouseConnection::connect()
         return;
     if (m_path.isEmpty() || !QFileInfo(m_path).isDir())
         throw EngineError(QStringLiteral("Adresár %1 neexistuje.").arg(QDir::toNativeSeparators(m_path)));
-    auto db = std::make_unique<SqliteDb>(QStringLiteral(":memory:"));
+    // A private scratch database in a temporary file rather than in memory: the warehouse's
+    // movement tables of a whole year would take gigabytes. Only the page cache is held; what
+    // SQLite sorts or materialises for a statement goes to temporary files as well. Nothing in it
+    // outlives the connection, so it needs no journal.
+    auto db = std::make_unique<SqliteDb>(QString());
+    db->tryExec(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA temp_store=FILE"));
     sqlite3_create_function(db->handle(), "vaxol_plus", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, plusFunction,
                             nullptr, nullptr);
     m_db = std::move(db);

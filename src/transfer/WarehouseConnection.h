@@ -12,8 +12,8 @@
 // The warehouse client's connection to a directory of free dBASE tables (the warehouse
 // program's data, or the transfer directory).
 //
-// A statement in the warehouse dialect (see WarehouseDialect) runs on an in-memory SQLite
-// database: the tables it names are loaded from "<name>.dbf" of the directory (file names
+// A statement in the warehouse dialect (see WarehouseDialect) runs on a private SQLite database
+// in a temporary file: the tables it names are loaded from "<name>.dbf" of the directory (file names
 // matched without regard to case) and kept loaded; a table is loaded again only when its
 // file changed (time or size). Text fields load as text without trailing blanks, an empty
 // text field as empty text (not null), so that comparisons with '' work as in dBASE; deleted
