@@ -7,48 +7,20 @@
 #include "engine/EngineError.h"
 #include "engine/Query.h"
 #include "engine/Table.h"
+#include "engine/TableAppender.h"
 #include "engine/TableFile.h"
 
 namespace {
 
 // The monthly turnover browser adds up SUMAR's turnover, profit and weight per month and for the
 // year; this index holds exactly those fields in month order, so it reads them without the rows
-// and without sorting. It is not one of the catalogue's indexes: the monthly run drops it before
-// it fills SUMAR and builds it once the rows are in (one sort instead of an update per row).
+// and without sorting. It is not one of the catalogue's indexes: the monthly run adds it where it
+// is missing; afterwards it is rebuilt with the table's other indexes each time SUMAR is filled.
 IndexDef monthTotalsIndex()
 {
     return {QStringLiteral("MESIACSUM"),
             {QStringLiteral("MESIAC"), QStringLiteral("OBRAT"), QStringLiteral("ZISK"), QStringLiteral("HMOTNOST")}};
 }
-
-// Empties a summary table and opens it exclusively for filling.
-class SummaryTable
-{
-public:
-    SummaryTable(const QString& directory, const QString& name) : m_table(directory, name)
-    {
-        m_table.setExclusive(true);
-        m_table.open();
-        m_table.emptyTable();
-        m_table.disableControls();
-        m_table.beginBatch();
-    }
-    ~SummaryTable()
-    {
-        if (m_table.isActive())
-            m_table.close(); // an unfinished batch is rolled back
-    }
-    Table& operator*() { return m_table; }
-    Table* operator->() { return &m_table; }
-    void commit()
-    {
-        m_table.commitBatch();
-        m_table.close();
-    }
-
-private:
-    Table m_table;
-};
 
 } // namespace
 
@@ -128,11 +100,11 @@ bool TDBA::buildSummaries()
 void TDBA::buildMonthly()
 {
     loadCosts();
-    const QString sumar = TableFile::resolve(m_directory, QStringLiteral("Sumar.db"));
-    if (TableFile::indexes(sumar).contains(monthTotalsIndex()))
-        TableFile::deleteIndex(sumar, monthTotalsIndex().name);
     fillFromMovements(Period::Month, 12);
-    TableFile::createIndex(sumar, monthTotalsIndex());
+    // The month totals of the browser: rebuilt with the rows from then on.
+    const QString sumar = TableFile::resolve(m_directory, QStringLiteral("Sumar.db"));
+    if (!TableFile::indexes(sumar).contains(monthTotalsIndex()))
+        TableFile::createIndex(sumar, monthTotalsIndex());
     fillFromSummary(Period::Month, 12, true);
     fillFromSummary(Period::Month, 12, false);
     m_costs.clear();
@@ -187,11 +159,16 @@ Money TDBA::profit(qint64 goods, int month, double turnover, double quantity, do
 void TDBA::fillFromMovements(Period period, int count)
 {
     const bool monthly = period == Period::Month;
-    SummaryTable target(m_directory, monthly ? QStringLiteral("Sumar.db") : QStringLiteral("WklSumar.db"));
-    Field intfirma = target->field(QStringLiteral("INTFIRMA")), inttovar = target->field(QStringLiteral("INTTOVAR")),
-          number = target->field(monthly ? QStringLiteral("MESIAC") : QStringLiteral("WEEK")),
-          mnozstvo = target->field(QStringLiteral("MNOZSTVO")), obrat = target->field(QStringLiteral("OBRAT")),
-          zisk = target->field(QStringLiteral("ZISK")), hmotnost = target->field(QStringLiteral("HMOTNOST"));
+    // The table is emptied and filled in one transaction: its old rows stay until the new ones are
+    // complete. Its secondary indexes are built once, at the end.
+    TableAppender target(m_directory, monthly ? QStringLiteral("Sumar.db") : QStringLiteral("WklSumar.db"),
+                         TableAppender::Start::Emptied);
+    const int intfirma = target.fieldIndex(QStringLiteral("INTFIRMA")),
+              inttovar = target.fieldIndex(QStringLiteral("INTTOVAR")),
+              number = target.fieldIndex(monthly ? QStringLiteral("MESIAC") : QStringLiteral("WEEK")),
+              mnozstvo = target.fieldIndex(QStringLiteral("MNOZSTVO")),
+              obrat = target.fieldIndex(QStringLiteral("OBRAT")), zisk = target.fieldIndex(QStringLiteral("ZISK")),
+              hmotnost = target.fieldIndex(QStringLiteral("HMOTNOST"));
 
     Query query(m_directory, periodQueryLines().join(QLatin1Char('\n')));
     for (int n = 1; n <= count; ++n) {
@@ -212,16 +189,15 @@ void TDBA::fillFromMovements(Period period, int count)
             const qint64 goods = query.fieldValue(cTovar).toLongLong();
             const double quantity = query.fieldValue(cMnoz).toDouble();
             const double turnover = query.fieldValue(cCena).toDouble();
-            target->append();
-            intfirma.setValue(query.fieldValue(cFirma));
-            inttovar.setValue(query.fieldValue(cTovar));
-            number.setValue(n);
-            mnozstvo.setValue(quantity);
-            obrat.setValue(turnover);
-            zisk.setValue(
-                profit(goods, from.month(), turnover, quantity, query.fieldValue(cProfit).toDouble()).toDouble());
-            hmotnost.setValue(query.fieldValue(cVaha));
-            target->post();
+            target.setValue(intfirma, query.fieldValue(cFirma));
+            target.setValue(inttovar, query.fieldValue(cTovar));
+            target.setInteger(number, n);
+            target.setNumber(mnozstvo, quantity);
+            target.setNumber(obrat, turnover);
+            target.setNumber(
+                zisk, profit(goods, from.month(), turnover, quantity, query.fieldValue(cProfit).toDouble()).toDouble());
+            target.setValue(hmotnost, query.fieldValue(cVaha));
+            target.post();
         }
     }
     target.commit();
@@ -232,39 +208,44 @@ void TDBA::fillFromSummary(Period period, int count, bool goods)
     const bool monthly = period == Period::Month;
     const QString name = goods ? (monthly ? QStringLiteral("SumTovar.db") : QStringLiteral("WklTovar.db"))
                                : (monthly ? QStringLiteral("SumZakaz.db") : QStringLiteral("WklZakaz.db"));
-    SummaryTable target(m_directory, name);
+    TableAppender target(m_directory, name, TableAppender::Start::Emptied);
     const QString key = goods ? QStringLiteral("INTTOVAR") : QStringLiteral("INTFIRMA");
-    Field keyField = target->field(key),
-          number = target->field(monthly ? QStringLiteral("MESIAC") : QStringLiteral("WEEK")),
-          obrat = target->field(QStringLiteral("OBRAT")), zisk = target->field(QStringLiteral("ZISK")),
-          hmotnost = target->field(QStringLiteral("HMOTNOST"));
-    const int mnozstvo = goods ? target->field(QStringLiteral("MNOZSTVO")).index() : -1;
+    const QString periodField = monthly ? QStringLiteral("MESIAC") : QStringLiteral("WEEK");
+    const int keyField = target.fieldIndex(key), number = target.fieldIndex(periodField),
+              obrat = target.fieldIndex(QStringLiteral("OBRAT")), zisk = target.fieldIndex(QStringLiteral("ZISK")),
+              hmotnost = target.fieldIndex(QStringLiteral("HMOTNOST"));
+    const int mnozstvo = goods ? target.fieldIndex(QStringLiteral("MNOZSTVO")) : -1;
 
+    // The goods and customer queries of every period in one grouped pass over the summary, period
+    // by period: the same rows in the same order as one query per period, without reading the
+    // summary once per period.
     QStringList lines = goods ? goodsQueryLines() : customerQueryLines();
+    lines[0].replace(QLatin1String("select "), QStringLiteral("select %1,").arg(periodField));
     lines[1] = monthly ? QStringLiteral("from sumar.db") : QStringLiteral("from wklsumar.db");
-    lines[2] = monthly ? QStringLiteral("where MESIAC=:MES") : QStringLiteral("where WEEK=:WEEK");
+    lines[2] = QStringLiteral("where %1 between 1 and %2").arg(periodField).arg(count);
+    lines[3].replace(QLatin1String("group by "), QStringLiteral("group by %1,").arg(periodField));
     Query query(m_directory, lines.join(QLatin1Char('\n')));
-    const QString param = monthly ? QStringLiteral("MES") : QStringLiteral("WEEK");
-    for (int n = 1; n <= count; ++n) {
-        Progress::current().step();
-        query.close();
-        query.setParam(param, n, Query::ParamType::Short);
-        query.open();
-        const int cKey = query.fieldIndex(key), cObrat = query.fieldIndex(QStringLiteral("OBRATSP")),
-                  cZisk = query.fieldIndex(QStringLiteral("ZISKSP")),
-                  cHmot = query.fieldIndex(QStringLiteral("HMOTNSP")),
-                  cMnoz = query.fieldIndex(QStringLiteral("MNOZSP"));
-        for (; !query.eof(); query.next()) {
-            target->append();
-            keyField.setValue(query.fieldValue(cKey));
-            number.setValue(n);
-            if (mnozstvo >= 0)
-                target->setFieldValue(mnozstvo, query.fieldValue(cMnoz));
-            obrat.setValue(query.fieldValue(cObrat));
-            zisk.setValue(m_salesman ? 0.0 : query.fieldValue(cZisk).toDouble());
-            hmotnost.setValue(query.fieldValue(cHmot));
-            target->post();
-        }
+    query.open();
+    const int cPeriod = query.fieldIndex(periodField), cKey = query.fieldIndex(key),
+              cObrat = query.fieldIndex(QStringLiteral("OBRATSP")), cZisk = query.fieldIndex(QStringLiteral("ZISKSP")),
+              cHmot = query.fieldIndex(QStringLiteral("HMOTNSP")),
+              cMnoz = goods ? query.fieldIndex(QStringLiteral("MNOZSP")) : -1;
+    int stepped = 0;
+    for (; !query.eof(); query.next()) {
+        const int n = query.fieldValue(cPeriod).toInt();
+        for (; stepped < n; ++stepped)
+            Progress::current().step();
+        target.setValue(keyField, query.fieldValue(cKey));
+        target.setInteger(number, n);
+        if (mnozstvo >= 0)
+            target.setValue(mnozstvo, query.fieldValue(cMnoz));
+        target.setValue(obrat, query.fieldValue(cObrat));
+        target.setNumber(zisk, m_salesman ? 0.0 : query.fieldValue(cZisk).toDouble());
+        target.setValue(hmotnost, query.fieldValue(cHmot));
+        target.post();
     }
+    query.close();
+    for (; stepped < count; ++stepped)
+        Progress::current().step();
     target.commit();
 }
