@@ -30,7 +30,7 @@ TEST(DemoWarehouse, SameSeedSameTablesOtherSeedOtherLines)
     options.seed = 2;
     DemoWarehouse::generate(c.path(), options);
     const QStringList files = QDir(a.path()).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(files.size(), 11);
+    EXPECT_EQ(files.size(), 12); // the warehouse's eleven tables and the production costs
     for (const QString& f : files)
         EXPECT_EQ(readRows(a.file(f)), readRows(b.file(f))) << f.toStdString();
     EXPECT_NE(readRows(a.file(s("s_io.dbf"))), readRows(c.file(s("s_io.dbf"))));

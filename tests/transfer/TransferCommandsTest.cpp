@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 using namespace transfertest;
@@ -140,6 +141,51 @@ TEST_F(TransferCommandsTest, WarehouseTransferConvertsSummarisesAndFollowsThePro
         EXPECT_TRUE(indexNames(memberships).contains(s("primar")));
         EXPECT_TRUE(indexNames(firms).contains(s("ICO")));
     }
+}
+
+TEST_F(TransferCommandsTest, RecomputedProfitIsTheValueLessTheQuantityTimesTheCostOfTheMonth)
+{
+    // The demo's production costs go into the goods before the transfer, which keeps them.
+    app->ini().writeString(s("Vaxol"), s("RealProfit"), s("N"));
+    ASSERT_GT(DemoWarehouse::applyProductionCosts(warehouse(), app->getStockCode4(), stock()), 0);
+    prompter.answerNext(Prompter::Yes);
+    ASSERT_EQ(TransferCommands::fromWarehouse(*app, salesTypes, hooks), Result::Done)
+        << prompter.texts().join(s(" | ")).toStdString();
+
+    QHash<qint64, QList<double>> costs;
+    {
+        Table goods(stock(), s("Tovary.db"));
+        goods.open();
+        for (goods.first(); !goods.eof(); goods.next()) {
+            QList<double> monthly;
+            for (int m = 1; m <= 12; ++m)
+                monthly << goods.field(s("PRICE%1").arg(m)).asFloat();
+            costs.insert(goods.field(s("REF")).asInteger(), monthly);
+        }
+    }
+    Table movements(stock(), s("Pohyby.db"));
+    movements.open();
+    int rows = 0, withCost = 0;
+    double profits = 0;
+    for (movements.first(); !movements.eof(); movements.next(), ++rows) {
+        const qint64 goods = movements.field(s("INTTOVAR")).asInteger();
+        const int month = movements.field(s("DATUM")).asDate().month();
+        const double value = movements.field(s("CENA")).asFloat();
+        const double quantity = movements.field(s("MNOZSTVO")).asFloat();
+        const double cost = costs.value(goods, QList<double>(12, 0.0)).at(month - 1);
+        const double profit = movements.field(s("PROFIT")).asFloat();
+        EXPECT_NEAR(profit, value - quantity * cost, 0.00011)
+            << "INTCIS " << movements.field(s("INTCIS")).asInteger() << ", month " << month;
+        if (cost > 0 && quantity > 0)
+            ++withCost;
+        profits += profit;
+    }
+    ASSERT_GT(rows, 50);
+    // Nearly every movement has a cost (the lines without a unit ratio have no quantity).
+    EXPECT_GT(withCost, rows * 3 / 4);
+    EXPECT_LT(profits, stockScalar("select sum(CENA) from Pohyby.db") - 1.0);
+    // The summaries computed the same profit from the same costs.
+    EXPECT_NEAR(stockScalar("select sum(ZISK) from Sumar.db"), profits, 0.01);
 }
 
 TEST_F(TransferCommandsTest, WarehouseTransferThatStopsConvertsNothingFurther)

@@ -1,6 +1,8 @@
 #include "DemoWarehouse.h"
 
 #include "engine/EngineError.h"
+#include "engine/Table.h"
+#include "engine/TableFile.h"
 #include "engine/dbase/DbfFile.h"
 
 #include <QDate>
@@ -184,6 +186,16 @@ QString number(qint64 n)
     return QString::number(n);
 }
 
+const char* const ProductionCostsFile = "naklady.dbf";
+
+FieldDefs productionCostFields()
+{
+    FieldDefs fields{text("REF", 14), text("STORESN", 4)};
+    for (int m = 1; m <= 12; ++m)
+        fields << FieldDef{QStringLiteral("PRICE%1").arg(m), FieldType::Float, 12, 4};
+    return fields;
+}
+
 } // namespace
 
 DemoWarehouse::Counts DemoWarehouse::generate(const QString& directory, const Options& options)
@@ -275,6 +287,9 @@ DemoWarehouse::Counts DemoWarehouse::generate(const QString& directory, const Op
     TableOut unitra(directory, "s_unitra.dbf",
                     {text("UNIREFCIT", 14), text("UNIREFMEN", 14), text("CIT", 30), text("MEN", 15),
                      number("KOEFCIT", 12, 4), number("KOEFMEN", 12, 4)});
+    // Not a table of the warehouse program: the monthly production costs the demo gives each
+    // card's main unit (the receipt price, dearer in the winter months), for the goods window.
+    TableOut costs(directory, ProductionCostsFile, productionCostFields());
     const int cardsPerStore = int(std::clamp<qint64>(lines / 200, 20, 2000));
     QList<QList<Card>> storeCards(std::size(Stores));
     qint64 nextCard = 1000, nextUnit = 100000;
@@ -322,9 +337,14 @@ DemoWarehouse::Counts DemoWarehouse::generate(const QString& directory, const Op
                 else
                     unitra.add({mainRef, cartonRef, count, QStringLiteral("1"), factor, 1.0});
             }
+            QVariantList monthly{c.ref, QString::fromUtf8(Stores[s].code)};
+            for (int m = 1; m <= 12; ++m)
+                monthly << round(c.cost * (1.0 + 0.02 * std::abs(6.5 - m) / 5.5 + 0.01 * ((k + m) % 3)), 4);
+            costs.add(monthly);
             storeCards[s] << c;
         }
     }
+    costs.finish();
     counts.cards = card.count();
     card.finish();
     uni.finish();
@@ -448,4 +468,37 @@ DemoWarehouse::Counts DemoWarehouse::generate(const QString& directory, const Op
              QStringLiteral("ADS6!LOCAL"), QStringLiteral("DEMO"), QStringLiteral("A")});
     par.finish();
     return counts;
+}
+
+int DemoWarehouse::applyProductionCosts(const QString& directory, const QString& storeCode, const QString& stockDir)
+{
+    const QString path = TableFile::resolve(directory, QLatin1String(ProductionCostsFile));
+    TableFile::requireExists(path);
+    QList<QVariantList> rows;
+    {
+        const DbfFile costs(path);
+        costs.scan([&](qint64, const QVariantList& values) {
+            if (values.value(1).toString().trimmed() == storeCode.trimmed())
+                rows << values;
+        });
+    }
+    Table goods(stockDir, QStringLiteral("Tovary.db"));
+    goods.setExclusive(true);
+    goods.open();
+    goods.beginBatch();
+    for (const QVariantList& row : std::as_const(rows)) {
+        const qint64 ref = row[0].toString().trimmed().toLongLong();
+        if (goods.locate(QStringLiteral("REF"), ref)) {
+            goods.edit();
+        } else {
+            goods.append();
+            goods.setValue(QStringLiteral("REF"), ref);
+        }
+        for (int m = 1; m <= 12; ++m)
+            goods.setValue(QStringLiteral("PRICE%1").arg(m), row[m + 1]);
+        goods.post();
+    }
+    goods.commitBatch();
+    goods.close();
+    return int(rows.size());
 }

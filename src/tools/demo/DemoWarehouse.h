@@ -12,7 +12,7 @@
 // cartons with unit conversions (some written with a decimal comma); issue documents to
 // customers, to other stores and to suppliers; issue lines taken from receipt lines through
 // s_relios (some without a link); documents of the previous year; a few deleted records and
-// blank keys; s_par with a valid version mark.
+// blank keys; s_par with a valid version mark; and naklady.dbf, the production costs (below).
 class DemoWarehouse
 {
 public:
@@ -36,4 +36,12 @@ public:
     // Writes the tables into directory (created when missing), replacing tables of the same
     // names. Raises EngineError when a file cannot be written.
     static Counts generate(const QString& directory, const Options& options);
+
+    // Besides the warehouse's tables the demo writes naklady.dbf: the monthly production costs
+    // of every card's main unit (REF, STORESN, PRICE1 to PRICE12). This puts those of one store
+    // (code as the warehouse writes it, blanks ignored) into the goods table TOVARY of a
+    // store-and-year directory: PRICE1 to PRICE12 of the goods item with the card's REF, added
+    // with only its number when it is not there yet (the next transfer fills in the rest).
+    // Returns the number of cards. Raises EngineError when a table cannot be read or written.
+    static int applyProductionCosts(const QString& directory, const QString& storeCode, const QString& stockDir);
 };

@@ -1,6 +1,8 @@
 #include "ApplicationOptions.h"
 #include "CommandContext.h"
 
+#include "app/InstallationLock.h"
+#include "app/TRukApplication.h"
 #include "app/TVaxolException.h"
 #include "tools/demo/DemoWarehouse.h"
 
@@ -37,6 +39,23 @@ void runDemoWarehouse(const DemoOptions& o)
                       QString::number(c.links), QString::number(double(timer.elapsed()) / 1000.0, 'f', 1)));
 }
 
+struct CostOptions
+{
+    ApplicationOptions application;
+    std::string warehouse;
+};
+
+void runDemoCosts(const CostOptions& o)
+{
+    const auto application = o.application.open();
+    const InstallationLock lock(*application, InstallationLock::Reach::StoreAndYear);
+    const QString warehouse = o.warehouse.empty() ? application->warehousePath() : QString::fromStdString(o.warehouse);
+    const int cards =
+        DemoWarehouse::applyProductionCosts(warehouse, application->getStockCode4(), application->getStockPath());
+    printOut(QStringLiteral("Výrobné náklady %1 kariet skladu %2 sú zapísané do tovarov roka %3.")
+                 .arg(QString::number(cards), application->stockId(), application->year()));
+}
+
 } // namespace
 
 void addDemoWarehouseCommand(CLI::App& app)
@@ -49,6 +68,14 @@ void addDemoWarehouseCommand(CLI::App& app)
     cmd->add_option("--seed", o->tables.seed, "semienko náhodných čísel");
     cmd->add_flag("--force", o->force, "prepíše tabuľky skladu, ktoré už v adresári sú");
     cmd->callback([o] { runCommand([&] { runDemoWarehouse(*o); }); });
+
+    auto* costs = app.add_subcommand(
+        "demo-costs",
+        std::string("Zapíše do tovarov skladu a roka mesačné výrobné náklady z ukážkového skladu.") + changesData());
+    auto* c = new CostOptions;
+    c->application.addTo(*costs);
+    costs->add_option("--warehouse", c->warehouse, "adresár ukážkového skladu (inak nastavený adresár Sklad)");
+    costs->callback([c] { runCommand([&] { runDemoCosts(*c); }); });
 }
 
 } // namespace vaxolctl
