@@ -3,6 +3,7 @@
 #include "engine/BatchMove.h"
 #include "engine/EngineError.h"
 #include "engine/Query.h"
+#include "engine/SqliteDb.h"
 #include "engine/Table.h"
 #include "engine/dbase/DbfFile.h"
 
@@ -70,6 +71,57 @@ TEST(Table, WritesCheckTheFieldTypes)
     EXPECT_THROW(c.post(), EngineError);
     c.cancel();
     EXPECT_EQ(c.recordCount(), 6);
+}
+
+// A post writes the fields whose values changed and no others, through a table and through a
+// live query alike (triggers in the table's file log every field an UPDATE sets).
+TEST(Table, APostWritesOnlyTheChangedFields)
+{
+    EngineFixture fx;
+    const QString file = TableFile::resolve(fx.dir(), QStringLiteral("Cisel.db"));
+    {
+        SqliteDb db(file);
+        const QString table = SqliteDb::quoteName(TableFile::innerTableName(db, file));
+        db.exec(QStringLiteral("CREATE TABLE written (field TEXT)"));
+        for (const char* field : {"DRUH", "KOD", "NAZOV"})
+            db.exec(QStringLiteral("CREATE TRIGGER set_%1 AFTER UPDATE OF %1 ON %2 BEGIN "
+                                   "INSERT INTO written VALUES ('%1'); END")
+                        .arg(QLatin1String(field), table));
+    }
+    const auto written = [&] {
+        SqliteDb db(file);
+        QStringList fields;
+        SqlStatement st = db.prepare(QStringLiteral("SELECT field FROM written ORDER BY field"));
+        while (st.step())
+            fields << st.text(0);
+        db.exec(QStringLiteral("DELETE FROM written"));
+        return fields;
+    };
+
+    Table t(fx.dir(), QStringLiteral("Cisel.db"));
+    t.open();
+    t.first();
+    for (int round = 0; round < 2; ++round) { // the second time with the kept statement
+        t.edit();
+        t.setValue(QStringLiteral("NAZOV"), QStringLiteral("Názov %1").arg(round));
+        t.post();
+        EXPECT_EQ(written(), QStringList{QStringLiteral("NAZOV")});
+    }
+    t.edit();
+    t.setValue(QStringLiteral("KOD"), t.value(QStringLiteral("KOD")));
+    t.post();
+    EXPECT_EQ(written(), QStringList{});
+    t.close();
+
+    Query q(fx.dir(), QStringLiteral("select * from Cisel.db where DRUH=0 order by KOD"));
+    q.setRequestLive(true);
+    q.open();
+    q.last();
+    q.edit();
+    q.setValue(QStringLiteral("KOD"), 9);
+    q.setValue(QStringLiteral("NAZOV"), QStringLiteral("Posledný"));
+    q.post();
+    EXPECT_EQ(written(), (QStringList{QStringLiteral("KOD"), QStringLiteral("NAZOV")}));
 }
 
 TEST(Table, OrdersFiltersAndLocates)
