@@ -1,4 +1,5 @@
 #include "CodeListRows.h"
+#include "ReportTestSupport.h"
 #include "ShellFixture.h"
 
 #include "controls/BottomPanel.h"
@@ -150,24 +151,30 @@ TEST_F(CodeListsWindow, EachGroupPagePrintsItsListInThePagesOrder)
     clickTitle(goods, 0);
     EXPECT_EQ(shown(goods, "NAZOV"), (QStringList{s("Sladkosti"), s("Nápoje")}));
 
-    QStringList titles, jobs;
-    QList<QStringList> printed;
+    QStringList titles, jobs, texts;
     w.setReportSink([&](BandReport& report, DataSet& data) {
         titles << report.title();
         jobs << report.jobName();
-        QStringList names;
-        for (data.first(); !data.eof(); data.next())
-            names << data.value(s("NAZOV")).toString();
-        printed << names;
-        EXPECT_EQ(report.columns().value(1).title,
-                  QString(report.title()).replace(s("Zoznam skupín"), s("Názov skupiny")));
+        const QString pdf = path(s("skupiny%1.pdf").arg(titles.size()));
+        ASSERT_TRUE(report.writePdf(data, pdf));
+        texts << pdfText(pdf);
     });
     for (int kind = 0; kind < 3; ++kind)
         w.reportButton(kind)->click();
     EXPECT_EQ(titles,
               (QStringList{s("Zoznam skupín tovarov"), s("Zoznam skupín zákazníkov"), s("Zoznam skupín zásob")}));
     EXPECT_EQ(jobs, (QStringList{s("Skupiny tovarov"), s("Skupiny zákazníkov"), s("Skupiny zásob")}));
-    EXPECT_EQ(printed.value(0), (QStringList{s("Sladkosti"), s("Nápoje")}));
+    if (texts.value(0).isNull())
+        GTEST_SKIP() << "pdftotext is missing";
+    const QString& goodsList = texts[0];
+    EXPECT_LT(goodsList.indexOf(s("Sladkosti")), goodsList.indexOf(s("Nápoje"))) << "in the page's order";
+    for (const char* text : {"Vytlačené dňa:", "Kód", "Názov skupiny tovarov", "Strana 1"})
+        EXPECT_TRUE(goodsList.contains(s(text))) << text;
+    EXPECT_FALSE(goodsList.contains(s("Sledovaný rok"))) << "the list has no year";
+    EXPECT_TRUE(texts.value(1).contains(s("Názov skupiny zákazníkov")));
+    EXPECT_TRUE(texts.value(1).contains(s("Veľkoobchod")));
+    EXPECT_TRUE(texts.value(2).contains(s("Názov skupiny zásob")));
+    EXPECT_TRUE(texts.value(2).contains(s("Hlavný sklad")));
 }
 
 // Closing asks about the goods groups first and shows their page; Cancel keeps both edits and
