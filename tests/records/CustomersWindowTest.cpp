@@ -11,6 +11,7 @@
 #include "records/TFZakazn.h"
 #include "records/TFZoltFirmy.h"
 #include "reports/BandReport.h"
+#include "shell/TFMain.h"
 #include "views/TFChart.h"
 #include "views/TFSelectType.h"
 
@@ -497,6 +498,37 @@ TEST_F(CustomersWindow, CardAndVisitsPrintouts)
     for (const char* part :
          {"Návštevy zákazníka", "Gama", "Ponuka", "Cieľ návštevy: Zmluva", "1. Zľavy", "Päť percent."})
         EXPECT_TRUE(texts[1].contains(QString::fromUtf8(part))) << part;
+}
+
+TEST_F(CustomersWindow, MainWindowCommandOpensOneWindowAndTheFlagsFollowTheWindows)
+{
+    appendDb("Navstevy.db", {{"INTFIRMA", 1}, {"INTCIS", 1}, {"DOVOD", "Prvá"}});
+    TRukApplication::Options options;
+    options.iniFileName = iniFile();
+    options.aliasFileName = aliasFile();
+    TFMain main(options);
+    main.createDataModules();
+    QAction* command = main.findChild<QAction*>(QStringLiteral("MM_Zakaznici"));
+    ASSERT_TRUE(command && command->isEnabled());
+    command->trigger();
+    command->trigger();
+    const QList<TFZakazn*> windows = main.findChildren<TFZakazn*>();
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_TRUE(main.app().isWindowOpen(TRukApplication::Window::Customers));
+    TFZakazn* w = windows.first();
+    w->openVisitAction()->trigger();
+    ASSERT_TRUE(w->visitWindow());
+    EXPECT_TRUE(main.app().isWindowOpen(TRukApplication::Window::Visit));
+    EXPECT_EQ(main.mdiArea()->subWindowList().size(), 2);
+
+    // The visit window stays when the customers window closes; each flag follows its window.
+    main.mdiArea()->subWindowList().first()->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(main.app().isWindowOpen(TRukApplication::Window::Customers));
+    EXPECT_TRUE(main.app().isWindowOpen(TRukApplication::Window::Visit));
+    main.mdiArea()->closeAllSubWindows();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(main.app().isWindowOpen(TRukApplication::Window::Visit));
 }
 
 } // namespace
