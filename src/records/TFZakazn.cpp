@@ -471,8 +471,17 @@ void TFZakazn::newVisit()
 
 void TFZakazn::deleteVisit()
 {
-    m_data->deleteVisit();
+    CustomerCards::VisitKey key;
+    key.customer = m_data->currentCustomer();
+    key.visit = m_data->hasVisits() ? int(m_data->visits().value(QStringLiteral("INTCIS")).toLongLong()) : 0;
+    const bool removed = m_data->deleteVisit();
     updateVisitMenu();
+    // The visit window does not stay on a visit that is gone (its edits would go nowhere).
+    if (removed && m_visitWindow && m_visitWindow->data().customer() == key.customer &&
+        m_visitWindow->data().visit() == key.visit) {
+        m_visitWindow->data().editState().cancel();
+        m_visitWindow->close();
+    }
 }
 
 void TFZakazn::openVisit()

@@ -312,14 +312,20 @@ TEST_F(CustomersWindow, DeletingAVisitFromThePopUpMenuAsksAboutItsTopics)
     appendDb("Jednania.db", {{"INTFIRMA", 1}, {"INTNAVSTEVA", 1}, {"INTCIS", 1}, {"TEMA", "Ceny"}});
     TFZakazn* w = open();
     EXPECT_TRUE(w->deleteVisitAction()->isEnabled());
+    w->openVisitAction()->trigger();
+    ASSERT_TRUE(w->visitWindow());
     prompter.answerNext(Prompter::Yes);
     prompter.answerNext(Prompter::No);
     w->deleteVisitAction()->trigger();
     EXPECT_EQ(shown(w->visitGrid(), "DOVOD"), QStringList{"Prvá"});
+    EXPECT_TRUE(w->visitWindow());
     prompter.answerNext(Prompter::Yes);
     prompter.answerNext(Prompter::Yes);
     w->deleteVisitAction()->trigger();
     EXPECT_TRUE(shown(w->visitGrid(), "DOVOD").isEmpty());
+    // The visit window showed the deleted visit: it closes.
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w->visitWindow());
     EXPECT_FALSE(w->deleteVisitAction()->isEnabled());
     EXPECT_FALSE(w->openVisitAction()->isEnabled());
     EXPECT_EQ(prompter.shown().size(), 4);
