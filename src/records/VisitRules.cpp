@@ -1,17 +1,12 @@
 #include "VisitRules.h"
 
+#include "controls/DisplayFormat.h"
 #include "engine/DataSet.h"
 #include "engine/Query.h"
 
 #include <QLocale>
 
 namespace {
-
-QLocale displayLocale()
-{
-    const QLocale system = QLocale::system();
-    return system.language() == QLocale::C ? QLocale(QLocale::Slovak, QLocale::Slovakia) : system;
-}
 
 int nextNumber(const QString& databasePath, const QString& sql, const QList<std::pair<QString, int>>& params)
 {
@@ -34,14 +29,14 @@ QString unknownReason()
 
 QString dateText(const QDate& date)
 {
-    return date.isValid() ? displayLocale().toString(date, QLocale::ShortFormat) : QString();
+    return date.isValid() ? DisplayFormat::locale().toString(date, QLocale::ShortFormat) : QString();
 }
 
 QString monthName(int month)
 {
     if (month < 1 || month > 12)
         return {};
-    return displayLocale().standaloneMonthName(month, QLocale::LongFormat);
+    return DisplayFormat::locale().standaloneMonthName(month, QLocale::LongFormat);
 }
 
 QString visitDescription(const DataSet& visit)

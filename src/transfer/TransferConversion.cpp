@@ -3,6 +3,7 @@
 #include "app/Progress.h"
 #include "app/Prompter.h"
 #include "app/TRukApplication.h"
+#include "controls/DisplayFormat.h"
 #include "data/Catalogue.h"
 #include "data/TdmoVaxol.h"
 #include "engine/EngineError.h"
@@ -214,7 +215,7 @@ double TransferConversion::roundDecimals(int n, double x)
 double TransferConversion::conversionAmount(const QString& text)
 {
     // The warehouse program writes amounts in the Slovak number format (decimal comma).
-    static const QLocale slovak(QLocale::Slovak, QLocale::Slovakia);
+    static const QLocale slovak = DisplayFormat::slovak();
     bool ok = false;
     const double value = slovak.toDouble(text.trimmed(), &ok);
     if (!ok)
