@@ -1,6 +1,7 @@
 // Monthly turnover browser benchmark: a store with N movements (800 customers in 6 groups,
 // 3000 goods items in 10 groups) and its summaries, then, offscreen, the time to open the window
-// "Mesačné obraty" and to move to each month (all four details re-run), and the printouts.
+// "Mesačné obraty" and to move to each month (all four details re-run), and the printouts; then
+// the time to open the query screen "Sumarizácia obratov a ziskov" and to run "Vykonaj".
 //
 //   views_bench [--rows N] [--dir DIR] [--ini FILE] [--runs N] [--pdf DIR]
 //     --rows  movements (default 1,000,000)
@@ -13,6 +14,7 @@
 #include "../common/BenchMovements.h"
 #include "app/Aliases.h"
 #include "app/TRukApplication.h"
+#include "controls/ChoiceBox.h"
 #include "data/NewDatabase.h"
 #include "engine/Query.h"
 #include "engine/Table.h"
@@ -20,12 +22,16 @@
 #include "summary/TDBA.h"
 #include "views/MonthlyTurnoverReport.h"
 #include "views/TFSObraty.h"
+#include "views/TFSSuma.h"
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -209,6 +215,50 @@ int main(int argc, char** argv)
         }
         delete window;
     }
+    // The query screen over the summaries: opening it, then "Vykonaj" for choices that read each
+    // kind of summary table (the first customer, group or goods item of each list).
+    struct Case
+    {
+        const char* name;
+        int customer, customerGroup, goods, goodsGroup, period, week;
+        SummaryChoices::Kind kind;
+    };
+    const Case cases[] = {
+        {"nothing chosen, goods", 0, 0, 0, 0, 0, 0, SummaryChoices::Goods},
+        {"nothing chosen, customers", 0, 0, 0, 0, 0, 0, SummaryChoices::Customers},
+        {"customer group, customer groups", 0, 1, 0, 0, 0, 0, SummaryChoices::CustomerGroups},
+        {"goods group, 2nd quarter, customers", 0, 0, 0, 1, 14, 0, SummaryChoices::Customers},
+        {"customer and goods group, goods groups", 1, 0, 0, 1, 0, 0, SummaryChoices::GoodsGroups},
+        {"week 20, goods", 0, 0, 0, 0, 0, 20, SummaryChoices::Goods},
+        {"goods item, customer groups", 0, 0, 1, 0, 0, 0, SummaryChoices::CustomerGroups},
+    };
+    for (int run = 1; run <= runs; ++run) {
+        timer.restart();
+        double cpu = cpuMs();
+        auto* window = new TFSSuma(app);
+        window->resize(1280, 800);
+        window->show();
+        QApplication::processEvents();
+        std::printf("run %d: open and show TFSSuma: %.0f ms (CPU %.0f ms)\n", run, ms(timer), cpuMs() - cpu);
+        for (const Case& c : cases) {
+            const int keys[] = {c.customer, c.customerGroup, c.goods, c.goodsGroup};
+            for (int f = 0; f < SummaryQuery::FilterCount; ++f) {
+                ChoiceBox* box = window->filterBox(SummaryQuery::Filter(f));
+                box->setCurrentIndex(keys[f] > 0 && box->count() > 1 ? 1 : 0);
+            }
+            window->periodBox()->setCurrentIndex(c.period);
+            window->weekBox()->setCurrentIndex(c.week);
+            window->setKind(c.kind);
+            timer.restart();
+            cpu = cpuMs();
+            window->executeButton()->click();
+            QApplication::processEvents();
+            std::printf("run %d: Vykonaj (%s): %.0f ms (CPU %.0f ms), %s\n", run, c.name, ms(timer), cpuMs() - cpu,
+                        qPrintable(window->query().parameterLine()));
+        }
+        delete window;
+    }
+
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory of the process: %ld MB\n", usage.ru_maxrss / 1024);

@@ -21,6 +21,7 @@
 #include "transfer/TfrmImpStockDlg.h"
 #include "transfer/TransferCommands.h"
 #include "views/TFSObraty.h"
+#include "views/TFSSuma.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -392,6 +393,11 @@ void TFMain::registerViews()
         return view;
     });
     setViewFactory(Window::Customers, [this](TFMain&) -> QWidget* { return new TFZakazn(*m_app, m_mdi); });
+    // "Sumarizácia" in the monthly mode: the query screen over the summaries.
+    setViewFactory(
+        Window::Summarisation,
+        [this](TFMain&) -> QWidget* { return m_app->detailMode() ? nullptr : new TFSSuma(*m_app); },
+        [this] { return !m_app->detailMode(); });
 }
 
 void TFMain::updateViewCommands()

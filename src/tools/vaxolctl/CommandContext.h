@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <memory>
 
@@ -25,6 +26,8 @@ void printErr(const QString& text);
 // Writes a result set to standard output as the query command does: a header line with the
 // field names, then one line per row, values separated by ';' (quoted where they hold one).
 void printCsv(DataSet& dataSet);
+// One value as printCsv writes it ('.' as decimal point, dates as YYYY-MM-DD, quoted where needed).
+QString csvValue(const QVariant& value);
 
 // Each command file registers its sub-commands on the application (main.cpp calls them).
 void addArchiveCommands(CLI::App& app);
@@ -36,7 +39,9 @@ void addDemoWarehouseCommand(CLI::App& app);
 void addTransferCommand(CLI::App& app);
 void addReportCommand(CLI::App& app);
 void addPlanCommand(CLI::App& app);
-// The Qt application object: a GUI one (offscreen without a display) for the report command.
+void addSummaryQueryCommand(CLI::App& app);
+// The Qt application object: a GUI one (offscreen without a display) for a command that writes a
+// PDF file (--pdf).
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv);
 
 } // namespace vaxolctl

@@ -16,6 +16,27 @@ namespace vaxolctl {
 
 namespace {
 
+void runQuery(const std::string& dir, const std::string& statement, const std::string& xlsx)
+{
+    const QString directory = QString::fromStdString(dir);
+    if (!QFileInfo(directory).isDir())
+        throw EngineError(QStringLiteral("Adresár %1 neexistuje.").arg(directory));
+    Query query(directory, QString::fromStdString(statement));
+    if (LocalSql::kindOf(query.sqlText()) != LocalSql::Kind::Select) {
+        query.execSql();
+        printErr(QStringLiteral("Zmenených riadkov: %1").arg(query.rowsAffected()));
+        return;
+    }
+    query.open();
+    if (!xlsx.empty()) {
+        DataSetXlsxWriter().write(query, QString::fromStdString(xlsx));
+        return;
+    }
+    printCsv(query);
+}
+
+} // namespace
+
 QString csvValue(const QVariant& v)
 {
     if (v.isNull())
@@ -37,27 +58,6 @@ QString csvValue(const QVariant& v)
     }
     return text;
 }
-
-void runQuery(const std::string& dir, const std::string& statement, const std::string& xlsx)
-{
-    const QString directory = QString::fromStdString(dir);
-    if (!QFileInfo(directory).isDir())
-        throw EngineError(QStringLiteral("Adresár %1 neexistuje.").arg(directory));
-    Query query(directory, QString::fromStdString(statement));
-    if (LocalSql::kindOf(query.sqlText()) != LocalSql::Kind::Select) {
-        query.execSql();
-        printErr(QStringLiteral("Zmenených riadkov: %1").arg(query.rowsAffected()));
-        return;
-    }
-    query.open();
-    if (!xlsx.empty()) {
-        DataSetXlsxWriter().write(query, QString::fromStdString(xlsx));
-        return;
-    }
-    printCsv(query);
-}
-
-} // namespace
 
 void printCsv(DataSet& dataSet)
 {

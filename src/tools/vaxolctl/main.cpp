@@ -25,6 +25,7 @@ int main(int argc, char** argv)
     vaxolctl::addTransferCommand(app);
     vaxolctl::addReportCommand(app);
     vaxolctl::addPlanCommand(app);
+    vaxolctl::addSummaryQueryCommand(app);
 
     for (CLI::App* command : app.get_subcommands([](CLI::App*) { return true; }))
         command->group("Príkazy");
