@@ -4,11 +4,11 @@
 #include "TFSelectType.h"
 #include "app/Prompter.h"
 #include "app/TRukApplication.h"
-#include "app/UserError.h"
 #include "controls/BottomPanel.h"
 #include "controls/ChoiceBox.h"
 #include "controls/DataGrid.h"
 #include "controls/FormPlacement.h"
+#include "engine/UserError.h"
 #include "reports/SummaryQueryReport.h"
 
 #include <QButtonGroup>
