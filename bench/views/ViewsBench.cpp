@@ -105,7 +105,11 @@ QString buildInstallation(const QDir& root, int rows)
 {
     const QString database = root.filePath(QStringLiteral("db"));
     NewDatabase::create(database);
-    Aliases(root.filePath(QStringLiteral("Aliases.ini"))).setPath(QStringLiteral("Vaxol"), database);
+    Aliases aliases(root.filePath(QStringLiteral("Aliases.ini")));
+    aliases.setPath(QStringLiteral("Vaxol"), database);
+    // The accounting program's alias too, so that no message box stops to say it is missing.
+    root.mkpath(QStringLiteral("zolt"));
+    aliases.setPath(QStringLiteral("VAXOLZOLT"), root.filePath(QStringLiteral("zolt")));
     QFile ini(root.filePath(QStringLiteral("Vaxol.ini")));
     ini.open(QIODevice::WriteOnly);
     ini.write("[System]\nDatabase=Vaxol\n[Vaxol]\nYear=2024\nStockID=1\nObchodnik=0\n");
