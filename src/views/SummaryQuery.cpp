@@ -46,12 +46,12 @@ struct ListStatement
     const char* shown;
 };
 
-// In the order of SummaryQuery::Filter.
+// In the order of SummaryQuery::Filter. The drop-down lists sort the names themselves.
 const ListStatement kLists[] = {
-    {true, "select IDCIS, NAME from Firmy.db where ZAUJEM = 'Y' order by NAME", "IDCIS", "NAME"},
-    {true, "select KOD, NAZOV from Cisel.db where DRUH = 1 order by NAZOV", "KOD", "NAZOV"},
-    {false, "select REF, FULLNAME from Tovary.db order by FULLNAME", "REF", "FULLNAME"},
-    {true, "select KOD, NAZOV from Cisel.db where DRUH = 0 order by NAZOV", "KOD", "NAZOV"},
+    {true, "select IDCIS, NAME from Firmy.db where ZAUJEM = 'Y'", "IDCIS", "NAME"},
+    {true, "select KOD, NAZOV from Cisel.db where DRUH = 1", "KOD", "NAZOV"},
+    {false, "select REF, FULLNAME from Tovary.db", "REF", "FULLNAME"},
+    {true, "select KOD, NAZOV from Cisel.db where DRUH = 0", "KOD", "NAZOV"},
 };
 
 // A table of the database directory named by its full path in double quotes.
