@@ -5,6 +5,7 @@
 #include "app/Prompter.h"
 #include "app/TRukApplication.h"
 #include "app/TVaxolException.h"
+#include "engine/EngineError.h"
 #include "engine/Query.h"
 #include "engine/Table.h"
 
@@ -162,6 +163,21 @@ TDPlan::TDPlan(const TRukApplication& app)
         setName(d, QStringLiteral("INTTOVSK"), QStringLiteral("TOVSKUP"), *m_cisel, codeKeys, 0, nazov);
     });
 
+    // A plan row needs the customer, customer group or goods group that it plans.
+    const auto requireKey = [](Table& table, const char* field, const char* message) {
+        table.setBeforePost([field = QString::fromLatin1(field), message = QString::fromUtf8(message)](DataSet& d) {
+            if (d.value(field).isNull())
+                throw EngineError(message);
+        });
+    };
+    requireKey(*m_planZakaznici, "INTFIRMA", "Vyberte zákazníka plánu.");
+    requireKey(*m_planZakSkup, "INTZAKSK", "Vyberte zákaznícku skupinu plánu.");
+    requireKey(*m_planTovSkup, "INTTOVSK", "Vyberte tovarovú skupinu plánu.");
+
+    m_aFirmy = makeChoices(QStringLiteral("Firmy.db"), QStringLiteral("NAME"), QStringLiteral("AFIRMA='Y'"));
+    m_customerGroups = makeChoices(QStringLiteral("Cisel.db"), QStringLiteral("NAZOV"), QStringLiteral("DRUH=1"));
+    m_goodsGroups = makeChoices(QStringLiteral("Cisel.db"), QStringLiteral("NAZOV"), QStringLiteral("DRUH=0"));
+
     m_firmy = std::make_unique<Table>(m_databasePath, QStringLiteral("Firmy.db"));
     m_zakazn = std::make_unique<Table>(m_databasePath, QStringLiteral("Zakazn.db"));
     m_cisel = std::make_unique<Table>(m_databasePath, QStringLiteral("Cisel.db"));
@@ -172,6 +188,94 @@ TDPlan::TDPlan(const TRukApplication& app)
 TDPlan::~TDPlan()
 {
     closeAll();
+    for (Table* t : {m_aFirmy.get(), m_customerGroups.get(), m_goodsGroups.get()})
+        t->close();
+}
+
+std::unique_ptr<Table> TDPlan::makeChoices(const QString& table, const QString& order, const QString& filter) const
+{
+    auto t = std::make_unique<Table>(m_databasePath, table);
+    t->setReadOnly(true);
+    t->setIndexFieldNames(order);
+    t->setFilter(filter);
+    t->setFiltered(true);
+    return t;
+}
+
+Table& TDPlan::opened(Table& table) const
+{
+    if (!table.isActive())
+        table.open();
+    return table;
+}
+
+Table& TDPlan::customerChoices()
+{
+    return opened(*m_aFirmy);
+}
+
+Table& TDPlan::customerGroupChoices()
+{
+    return opened(*m_customerGroups);
+}
+
+Table& TDPlan::goodsGroupChoices()
+{
+    return opened(*m_goodsGroups);
+}
+
+TDPlan::Selection TDPlan::select(const QString& goodsGroup, const QString& customer, const QString& customerGroup,
+                                 int period)
+{
+    const auto chosen = [](const QString& key) { return !key.trimmed().isEmpty() && key.trimmed() != "-1"; };
+    const bool month = period >= 1 && period <= 12;
+    Selection s;
+    s.shown[PlanZakaznici] = s.shown[PlanZakSkup] = chosen(goodsGroup) && month;
+    s.shown[PlnenieZakaz] = s.shown[PlnenieZakSk] = chosen(goodsGroup);
+    s.shown[PlanTovSkup] = (chosen(customer) || chosen(customerGroup)) && month;
+    s.shown[PlnenieTovSk] = chosen(customer) || chosen(customerGroup);
+    const struct
+    {
+        const QString& key;
+        Mode mode;
+        Page page;
+    } order[] = {{goodsGroup, Mode::GoodsGroup, PlnenieZakaz},
+                 {customer, Mode::Customer, PlnenieTovSk},
+                 {customerGroup, Mode::CustomerGroup, PlnenieTovSk}};
+    for (const auto& o : order)
+        if (chosen(o.key)) {
+            s.mode = o.mode;
+            s.key = o.key.trimmed().toLongLong();
+            s.activePage = o.page;
+        }
+    return s;
+}
+
+DataSet& TDPlan::pageDataSet(Page page)
+{
+    switch (page) {
+    case PlanZakaznici:
+        return *m_planZakaznici;
+    case PlanZakSkup:
+        return *m_planZakSkup;
+    case PlnenieTovSk:
+        return *m_plnenieTovSk;
+    case PlnenieZakaz:
+        return *m_plnenieZakaz;
+    case PlnenieZakSk:
+        return *m_plnenieZakSk;
+    case PlanTovSkup:
+    case PageCount:
+        break;
+    }
+    return *m_planTovSkup;
+}
+
+void TDPlan::postPending()
+{
+    for (Table* t : {m_planZakaznici.get(), m_planZakSkup.get(), m_planTovSkup.get()})
+        if (t->isActive() && t->isEditing() && !t->post())
+            throw EngineError(QStringLiteral("%1: riadok plánu sa neuložil.").arg(t->displayName()));
 }
 
 std::unique_ptr<Table> TDPlan::makePlanTable(const QString& name)
@@ -308,6 +412,15 @@ Query* TDPlan::fulfilment(bool byCustomerGroups)
     return nullptr;
 }
 
+void TDPlan::openWhole(Query& query)
+{
+    // A result read only in part keeps its tables' files open for reading, and the plan rows
+    // typed meanwhile could not be written: the results (a row per customer or group) are read
+    // whole at once.
+    query.open();
+    query.recordCount();
+}
+
 void TDPlan::openLookups()
 {
     for (Table* t : {m_firmy.get(), m_zakazn.get(), m_cisel.get()})
@@ -317,6 +430,7 @@ void TDPlan::openLookups()
 
 void TDPlan::run(int period, const QString& compareYear, const QDate& asOf, qint64 key, Mode mode)
 {
+    postPending();
     closeAll();
     periodLine(period, false); // refuses a period outside 1..19 before anything opens
     m_pace = paceFactor(m_app.getYearNumber(), period, asOf);
@@ -355,10 +469,8 @@ void TDPlan::run(int period, const QString& compareYear, const QDate& asOf, qint
             m_planZakaznici->open();
             m_planZakSkup->open();
         }
-        m_zakaznici->open();
-        m_plnenieZakaz->open();
-        m_zakSkup->open();
-        m_plnenieZakSk->open();
+        for (Query* q : {m_zakaznici.get(), m_plnenieZakaz.get(), m_zakSkup.get(), m_plnenieZakSk.get()})
+            openWhole(*q);
         break;
     }
     case Mode::Customer:
@@ -390,8 +502,8 @@ void TDPlan::run(int period, const QString& compareYear, const QDate& asOf, qint
         }
         if (single)
             m_planTovSkup->open();
-        m_tovSkup->open();
-        m_plnenieTovSk->open();
+        openWhole(*m_tovSkup);
+        openWhole(*m_plnenieTovSk);
         break;
     }
     case Mode::None:

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
 
 class TRukApplication;
@@ -19,6 +20,22 @@ class TDPlan
 public:
     enum class Mode { None = 0, GoodsGroup = 1, Customer = 2, CustomerGroup = 3 };
 
+    // The planning window's tabs, in their order.
+    enum Page { PlanTovSkup, PlanZakaznici, PlanZakSkup, PlnenieTovSk, PlnenieZakaz, PlnenieZakSk, PageCount };
+
+    // What a run shows for the window's choices (each a key, "-1" when nothing is chosen) and
+    // its period (1..19): the mode and its key (a later choice overriding an earlier one: goods
+    // group, customer, customer group), the tabs shown and the tab made active (-1 with no choice).
+    struct Selection
+    {
+        Mode mode = Mode::None;
+        qint64 key = -1;
+        std::array<bool, PageCount> shown{};
+        int activePage = -1;
+    };
+    static Selection select(const QString& goodsGroup, const QString& customer, const QString& customerGroup,
+                            int period);
+
     explicit TDPlan(const TRukApplication& app);
     ~TDPlan();
     TDPlan(const TDPlan&) = delete;
@@ -29,8 +46,12 @@ public:
     // customer key (Customer) or the customer group code (CustomerGroup). The comparison year
     // gives the PRV* values of the plan rows; when its store folder does not exist a message says
     // so and those values stay empty. An invalid as-of date leaves the pace factor at 1.
+    // A plan row being edited is stored first; when that is refused (EngineError), nothing runs.
     void run(int period, const QString& compareYear, const QDate& asOf, qint64 key, Mode mode);
     void closeAll();
+    // Stores a plan row being typed (as leaving the row would). Raises EngineError when the row
+    // cannot be stored; it then stays in edit.
+    void postPending();
 
     // The factor the fulfilment is scaled by when the as-of date lies within the period of the
     // given year: the period's days / the days from its start to the as-of date; 1 otherwise.
@@ -61,6 +82,14 @@ public:
     Query& zakaznici() { return *m_zakaznici; }
     Query& zakSkup() { return *m_zakSkup; }
     Query& tovSkup() { return *m_tovSkup; }
+    // The data set a tab shows.
+    DataSet& pageDataSet(Page page);
+    // The lists the window chooses from and the plan grids pick new rows' keys from, open while
+    // the module lives: the A customers (FIRMY, AFIRMA = 'Y') by NAME, the customer groups and
+    // the goods groups (CISEL, DRUH 1 and 0) by NAZOV.
+    Table& customerChoices();
+    Table& customerGroupChoices();
+    Table& goodsGroupChoices();
     // The fulfilment result set of the last run: by customer or customer group for a goods group,
     // by goods group otherwise. Null before a run.
     Query* fulfilment(bool byCustomerGroups = false);
@@ -74,6 +103,9 @@ private:
     void computeFulfilment(DataSet& d, Query& actuals, const QString& keyField, const QString& actualsKey) const;
     void setPeriod(Query& query, int period, bool actuals) const;
     void openLookups();
+    static void openWhole(Query& query);
+    std::unique_ptr<Table> makeChoices(const QString& table, const QString& order, const QString& filter) const;
+    Table& opened(Table& table) const;
 
     const TRukApplication& m_app;
     QString m_stockPath;
@@ -100,4 +132,8 @@ private:
     std::unique_ptr<Table> m_firmy;
     std::unique_ptr<Table> m_zakazn;
     std::unique_ptr<Table> m_cisel;
+    // The choice lists.
+    std::unique_ptr<Table> m_aFirmy;
+    std::unique_ptr<Table> m_customerGroups;
+    std::unique_ptr<Table> m_goodsGroups;
 };

@@ -1,7 +1,8 @@
-#include "AppFixture.h"
+#include "PlanFixture.h"
 
 #include "app/IniFile.h"
 
+#include "engine/EngineError.h"
 #include "engine/Query.h"
 #include "engine/Table.h"
 #include "plan/TDPlan.h"
@@ -12,117 +13,8 @@
 
 namespace {
 
-QString s(const char* text)
+class Plan : public PlanFixture
 {
-    return QString::fromUtf8(text);
-}
-
-// A store "1" of 2023 with a plan for 2022 beside it. Goods 100 belongs to the goods groups 1
-// and 2, goods 200 to group 1. Customers: 10 "Alfa" (A customer), 20 "Beta" (no longer an A
-// customer, still planned), 30 "Gama" (sales, no plan); 10 and 20 are in customer group 7.
-class Plan : public AppFixture
-{
-protected:
-    void SetUp() override
-    {
-        writeIni(s("[System]\nDatabase=Vaxol\n[Vaxol]\nYear=2022\nStockID=1\nObchodnik=0\n"));
-        {
-            auto previous = makeApp();
-            previous->openYear(s("Vaxol"), s("2022"), s("1"));
-            addPlan(previous->getStockPath(), 10, 0, 1, 3, 90, 900);
-        }
-        app = makeApp();
-        app->openYear(s("Vaxol"), s("2023"), s("1"));
-        prompter.clear();
-        const QString db = app->databasePath();
-        const QString stock = app->getStockPath();
-        insert(db, s("Cisel.db"), {{s("DRUH"), 0}, {s("KOD"), 1}, {s("NAZOV"), s("Nápoje")}});
-        insert(db, s("Cisel.db"), {{s("DRUH"), 0}, {s("KOD"), 2}, {s("NAZOV"), s("Sladkosti")}});
-        insert(db, s("Cisel.db"), {{s("DRUH"), 1}, {s("KOD"), 7}, {s("NAZOV"), s("Veľkoobchod")}});
-        const struct
-        {
-            int id;
-            const char* name;
-            const char* a;
-        } firms[] = {{10, "Alfa", "Y"}, {20, "Beta", "N"}, {30, "Gama", "Y"}};
-        for (const auto& f : firms) {
-            insert(db, s("Firmy.db"),
-                   {{s("IDCIS"), f.id}, {s("NAME"), s(f.name)}, {s("ZAUJEM"), s("Y")}, {s("AFIRMA"), s(f.a)}});
-            insert(db, s("Zakazn.db"), {{s("INTFIRMA"), f.id}, {s("NAME"), s(f.name)}});
-        }
-        for (int customer : {10, 20})
-            insert(db, s("Zakskup.db"), {{s("INTFIRMA"), customer}, {s("SKUPINA"), 7}});
-        for (auto [goods, group] : {std::pair{100, 1}, {100, 2}, {200, 1}})
-            insert(stock, s("Tovskup.db"), {{s("INTTOVAR"), goods}, {s("SKUPINA"), group}});
-        const struct
-        {
-            int customer, goods, month;
-            double turnover, weight;
-        } sales[] = {{10, 100, 3, 500, 50},
-                     {10, 200, 3, 300, 30},
-                     {20, 100, 3, 200, 20},
-                     {30, 100, 3, 1000, 100},
-                     {10, 100, 4, 100, 10}};
-        for (const auto& r : sales)
-            insert(stock, s("Sumar.db"),
-                   {{s("INTFIRMA"), r.customer},
-                    {s("INTTOVAR"), r.goods},
-                    {s("MESIAC"), r.month},
-                    {s("OBRAT"), r.turnover},
-                    {s("HMOTNOST"), r.weight},
-                    {s("ZISK"), 0},
-                    {s("MNOZSTVO"), 1}});
-        addPlan(stock, 10, 0, 1, 3, 100, 1000);
-        addPlan(stock, 20, 0, 1, 3, 0, 0); // a zero plan
-        addPlan(stock, 10, 0, 2, 3, 0, 400);
-        addPlan(stock, 0, 7, 1, 3, 200, 2000);
-        addPlan(stock, 10, 0, 1, 4, 50, 500);
-    }
-
-    static void insert(const QString& dir, const QString& table, const QList<std::pair<QString, QVariant>>& values)
-    {
-        Table t(dir, table);
-        t.open();
-        t.append();
-        for (const auto& [field, value] : values)
-            t.setValue(field, value);
-        t.post();
-    }
-
-    static void addPlan(const QString& dir, int firm, int customerGroup, int goodsGroup, int month, double weight,
-                        double turnover)
-    {
-        insert(dir, s("Plan.db"),
-               {{s("INTFIRMA"), firm},
-                {s("INTZAKSK"), customerGroup},
-                {s("INTTOVSK"), goodsGroup},
-                {s("MESIAC"), month},
-                {s("HMOTNOST"), weight},
-                {s("OBRAT"), turnover}});
-    }
-
-    // "key|name|PLANOBRAT|OBRAT|PLNENIEOBRAT|RELOBRAT|PLANHMOTNOST|HMOTNOST|PLNENIEHMOTNOST|RELHMOTNOST"
-    // per row, empty values as "-", numbers rounded to two decimals.
-    static QStringList rows(DataSet& d, const QString& key, const QString& name)
-    {
-        QStringList out;
-        const auto text = [&](const QString& field) {
-            const QVariant v = d.value(field);
-            if (v.isNull())
-                return s("-");
-            return v.typeId() == QMetaType::QString ? v.toString() : QString::number(v.toDouble(), 'f', 2);
-        };
-        for (d.first(); !d.eof(); d.next()) {
-            QStringList line{d.value(key).toString(), text(name)};
-            for (const char* f : {"PLANOBRAT", "OBRAT", "PLNENIEOBRAT", "RELOBRAT", "PLANHMOTNOST", "HMOTNOST",
-                                  "PLNENIEHMOTNOST", "RELHMOTNOST"})
-                line << text(s(f));
-            out << line.join(QLatin1Char('|'));
-        }
-        return out;
-    }
-
-    std::unique_ptr<TRukApplication> app;
 };
 
 TEST_F(Plan, PaceFactor)
@@ -255,6 +147,75 @@ TEST_F(Plan, MissingComparisonYear)
     EXPECT_TRUE(prompter.shown().isEmpty());
     ASSERT_TRUE(plan.planZakaznici().locate(s("INTFIRMA"), 10));
     EXPECT_DOUBLE_EQ(plan.planZakaznici().value(s("PRVOBRAT")).toDouble(), 900);
+}
+
+TEST_F(Plan, SelectionOfTheWindowsChoices)
+{
+    using M = TDPlan::Mode;
+    // Tabs in their order: plan by goods group, by customer, by customer group, then the
+    // fulfilment by goods group, by customer, by customer group.
+    const struct
+    {
+        const char *goods, *customer, *group;
+        int period;
+        M mode;
+        qint64 key;
+        const char* shown;
+        int active;
+    } cases[] = {
+        {"-1", "-1", "-1", 1, M::None, -1, "000000", -1},
+        {"1", "-1", "-1", 3, M::GoodsGroup, 1, "011011", TDPlan::PlnenieZakaz},
+        {"1", "-1", "-1", 13, M::GoodsGroup, 1, "000011", TDPlan::PlnenieZakaz},
+        {"-1", "10", "-1", 12, M::Customer, 10, "100100", TDPlan::PlnenieTovSk},
+        {"-1", "-1", "7", 19, M::CustomerGroup, 7, "000100", TDPlan::PlnenieTovSk},
+        // A later choice overrides an earlier one; the tabs follow every choice.
+        {"1", "10", "-1", 3, M::Customer, 10, "111111", TDPlan::PlnenieTovSk},
+        {"-1", "10", "7", 17, M::CustomerGroup, 7, "000100", TDPlan::PlnenieTovSk},
+    };
+    for (const auto& c : cases) {
+        const TDPlan::Selection got = TDPlan::select(s(c.goods), s(c.customer), s(c.group), c.period);
+        QString shown;
+        for (bool b : got.shown)
+            shown += b ? QLatin1Char('1') : QLatin1Char('0');
+        const std::string name =
+            std::string(c.goods) + "/" + c.customer + "/" + c.group + " " + std::to_string(c.period);
+        EXPECT_EQ(got.mode, c.mode) << name;
+        EXPECT_EQ(got.key, c.key) << name;
+        EXPECT_EQ(shown, s(c.shown)) << name;
+        EXPECT_EQ(got.activePage, c.active) << name;
+    }
+}
+
+TEST_F(Plan, ChoiceListsAndPlanRowsBeingTyped)
+{
+    TDPlan plan(*app);
+    // Only A customers are offered for new rows; the groups by kind.
+    const auto names = [](Table& t, const char* field) {
+        QStringList out;
+        for (t.first(); !t.eof(); t.next())
+            out << t.value(s(field)).toString();
+        return out;
+    };
+    EXPECT_EQ(names(plan.customerChoices(), "NAME"), QStringList({s("Alfa"), s("Gama")}));
+    EXPECT_EQ(names(plan.customerGroupChoices(), "NAZOV"), QStringList{s("Veľkoobchod")});
+    EXPECT_EQ(names(plan.goodsGroupChoices(), "NAZOV"), QStringList({s("Nápoje"), s("Sladkosti")}));
+
+    plan.run(3, s("2022"), QDate(), 1, TDPlan::Mode::GoodsGroup);
+    Table& customers = plan.planZakaznici();
+    customers.append();
+    customers.setValue(s("OBRAT"), 700);
+    // A row without its customer is refused and stays; so does the run, which would lose it.
+    EXPECT_THROW(customers.post(), EngineError);
+    EXPECT_THROW(plan.run(3, s("2022"), QDate(), 1, TDPlan::Mode::GoodsGroup), EngineError);
+    EXPECT_TRUE(customers.isEditing());
+    // Once it has one, the next run stores it first.
+    customers.setValue(s("INTFIRMA"), 30);
+    plan.run(3, s("2022"), QDate(), 1, TDPlan::Mode::GoodsGroup);
+    EXPECT_EQ(rows(plan.plnenieZakaz(), s("INTFIRMA"), s("ZAKAZNIK")).last(),
+              s("30|Gama|700.00|1000.00|142.86|142.86|-|100.00|-|0.00"));
+    // The choice lists stay open across runs for the grids' drop-downs.
+    plan.closeAll();
+    EXPECT_TRUE(plan.customerChoices().isActive());
 }
 
 TEST_F(Plan, VaxolctlPlanFulfilment)

@@ -8,7 +8,6 @@
 
 #include <CLI/CLI.hpp>
 #include <QDate>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <memory>
 
@@ -33,32 +32,6 @@ bool isYear(const QString& text)
     return QRegularExpression(QStringLiteral("^[0-9]{4}$")).match(text).hasMatch();
 }
 
-// The application over the configured database, with --year/--store for this run only: the
-// configuration is not written and no folder is made.
-std::unique_ptr<TRukApplication> openForReading(const ApplicationOptions& options)
-{
-    ApplicationOptions configured = options;
-    configured.year.clear();
-    configured.store.clear();
-    auto app = configured.open();
-    if (!options.year.empty()) {
-        const QString year = QString::fromStdString(options.year);
-        if (!isYear(year))
-            throw TVaxolException(QStringLiteral("Neplatný rok: %1").arg(year));
-        app->setYear(year);
-    }
-    if (!options.store.empty()) {
-        const QString store = QString::fromStdString(options.store);
-        if (!QRegularExpression(QStringLiteral("^[A-Za-z0-9]+$")).match(store).hasMatch())
-            throw TVaxolException(QStringLiteral("Neplatný kód skladu: %1").arg(store));
-        app->setStockId(store);
-    }
-    if (!QFileInfo(app->getStockPath()).isDir())
-        throw TVaxolException(
-            QStringLiteral("Údaje pre rok %1 a sklad %2 neexistujú.").arg(app->year(), app->stockId()));
-    return app;
-}
-
 void runPlanFulfilment(const PlanOptions& o)
 {
     const int keys = int(o.goodsGroup.has_value()) + int(o.customer.has_value()) + int(o.customerGroup.has_value());
@@ -71,7 +44,7 @@ void runPlanFulfilment(const PlanOptions& o)
             throw TVaxolException(
                 QStringLiteral("Neplatný dátum --as-of: %1 (tvar RRRR-MM-DD)").arg(QString::fromStdString(o.asOf)));
     }
-    const auto app = openForReading(o.application);
+    const auto app = o.application.open();
     QString compareYear = QString::fromStdString(o.compareYear);
     if (compareYear.isEmpty())
         compareYear = QString::number(app->getYearNumber() - 1);
@@ -96,7 +69,7 @@ void addPlanCommand(CLI::App& app)
     auto* cmd = app.add_subcommand("plan-fulfilment",
                                    "Plnenie plánu ako CSV: tovarovej skupiny po zákazníkoch alebo zákazníckych "
                                    "skupinách, zákazníka alebo zákazníckej skupiny po tovarových skupinách");
-    o->application.addTo(*cmd);
+    o->application.addTo(*cmd, ApplicationOptions::Access::Read);
     auto* goods = cmd->add_option("--goods-group", o->goodsGroup, "kód tovarovej skupiny");
     cmd->add_option("--by", o->by, "pri tovarovej skupine: customers (predvolené) alebo customer-groups")
         ->check(CLI::IsMember({"customers", "customer-groups"}))
