@@ -51,6 +51,14 @@ public:
     // Each shown column's width in pixels by its field name in upper case (for the export to an
     // Excel workbook).
     QHash<QString, int> fieldWidths() const;
+    // The field widths of the grid among `grids` that shows the data set; empty when none does.
+    template <typename Grids> static QHash<QString, int> fieldWidthsOf(const Grids& grids, const DataSet* dataSet)
+    {
+        for (const DataGrid* grid : grids)
+            if (grid->dataSet() == dataSet)
+                return grid->fieldWidths();
+        return {};
+    }
     void restoreColumnLayout(const QString& layout);
 
 Q_SIGNALS:

@@ -1,7 +1,9 @@
 #include "exchange/TDataPort.h"
 
+#include "app/FileChooser.h"
 #include "app/IniFile.h"
 #include "app/InstallationLock.h"
+#include "app/MainDataReleased.h"
 #include "app/Progress.h"
 #include "app/Prompter.h"
 #include "app/Registry.h"
@@ -169,6 +171,50 @@ bool TDataPort::exportPackage(Kind kind, const QString& file)
                            Registry::value(m_app.getExportKey(), QStringLiteral("Number"), 1).toInt() + 1);
     progress.finish();
     return true;
+}
+
+QString TDataPort::packageFilter()
+{
+    return QStringLiteral("Export súbory|*.dat");
+}
+
+bool TDataPort::exportCommand(Kind kind, const Hooks& hooks)
+{
+    QString proposed = proposedName(kind);
+    if (kind == Kind::Group) {
+        int code = 0;
+        QString name;
+        if (!hooks.chooseGroup || !hooks.chooseGroup(code, name))
+            return false;
+        setGroup(code);
+        // The group's name is only the proposed file name: separators in it name no folder.
+        proposed = name.trimmed();
+        for (const QChar c : {QLatin1Char('/'), QLatin1Char('\\'), QLatin1Char(':')})
+            proposed.replace(c, QLatin1Char('_'));
+    }
+    const MainDataReleased<Hooks> released(hooks);
+    const QString file = choosePackage(true, proposed);
+    return !file.isEmpty() && exportPackage(kind, file);
+}
+
+bool TDataPort::importCommand(Kind kind, const Hooks& hooks)
+{
+    m_app.setExchangeType(kindName(kind));
+    const MainDataReleased<Hooks> released(hooks);
+    const QString file = choosePackage(false, QString());
+    return !file.isEmpty() && importPackage(kind, file);
+}
+
+QString TDataPort::choosePackage(bool save, const QString& proposed) const
+{
+    FileChooser::Request request;
+    request.kind = save ? FileChooser::Kind::Save : FileChooser::Kind::Open;
+    request.directory =
+        Registry::value(save ? m_app.getExportKey() : m_app.getImportKey(), QStringLiteral("Adresar")).toString();
+    request.fileName = proposed;
+    request.filter = packageFilter();
+    request.defaultSuffix = QStringLiteral("dat");
+    return FileChooser::current().choose(request);
 }
 
 QString TDataPort::checkTables(Kind kind, const QString& folder) const

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TRukApplication;
 
@@ -43,8 +44,30 @@ public:
     // local table as it was.
     bool importPackage(Kind kind, const QString& file);
 
+    // What the main window's commands need around a package: the main data module freed before
+    // the file dialog and made again at the end (whatever happened), and for a group package the
+    // customer group chosen by the user (its KOD and name; false cancels).
+    struct Hooks
+    {
+        std::function<void()> releaseMainData;
+        std::function<void()> restoreMainData;
+        std::function<bool(int& code, QString& name)> chooseGroup;
+    };
+    // "Export dát": the group chosen (group package), the save dialog (FileChooser) proposing the
+    // kind's name in the folder of the last export, then exportPackage. False when cancelled or
+    // failed.
+    bool exportCommand(Kind kind, const Hooks& hooks);
+    // "Import dát": the open dialog in the folder of the last import, then importPackage. False
+    // when cancelled, refused or failed.
+    bool importCommand(Kind kind, const Hooks& hooks);
+    // The file dialogs' filter.
+    static QString packageFilter();
+
 private:
     QString directoryOf(const QString& fileName) const;
+    // The save or open dialog of a package, in the folder of the last export or import; empty
+    // when cancelled.
+    QString choosePackage(bool save, const QString& proposed) const;
     void writeHeader(Kind kind) const;
     // The cause of a refusal, or empty when the restored package in folder holds the kind's
     // tables with their structure.

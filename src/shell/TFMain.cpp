@@ -16,6 +16,8 @@
 #include "engine/TableLocks.h"
 #include "records/TFCisel.h"
 #include "records/TFZakazn.h"
+#include "exchange/GroupChoiceDialog.h"
+#include "plan/TFPlan.h"
 #include "summary/TDBA.h"
 #include "transfer/TDMY.h"
 #include "transfer/TfrmImpStockDlg.h"
@@ -203,21 +205,32 @@ void TFMain::buildMenus()
                                      QStringLiteral("Reindexovanie databáz"));
     connect(reindexing, &QAction::triggered, this, &TFMain::reindex);
     system->addSeparator();
-    // Export and import packages come with the data-exchange module.
+    // Export and import packages.
     QMenu* exportMenu = subMenuOf(system, QStringLiteral("MM_Export"), QStringLiteral("&Export dát"), {});
-    m_unavailable << addCommand(exportMenu, QStringLiteral("MM_ExportVsetky"), QStringLiteral("&Všetky údaje"),
-                                QStringLiteral("Export všetkých dát do súboru"));
-    m_unavailable << addCommand(exportMenu, QStringLiteral("MM_ExportSkupina"), QStringLiteral("&Zákaznícka skupina"),
-                                QStringLiteral("Export údajov týkajúcich sa zákazníkov istej skupiny"));
-    m_unavailable << addCommand(exportMenu, QStringLiteral("MM_ExportAnalyza"), QStringLiteral("&Analýza zákazníka"),
-                                QStringLiteral("Export návštev a plánov zákazníkov"));
     QMenu* importMenu = subMenuOf(system, QStringLiteral("MM_Import"), QStringLiteral("&Import dát"), {});
-    m_unavailable << addCommand(importMenu, QStringLiteral("MM_ImportVsetky"), QStringLiteral("&Všetky údaje"),
-                                QStringLiteral("Import všetkých dát z exportovaného súboru"));
-    m_unavailable << addCommand(importMenu, QStringLiteral("MM_ImportSkupina"), QStringLiteral("&Zákaznícka skupina"),
-                                QStringLiteral("Import údajov týkajúcich sa zákazníkov istej skupiny"));
-    m_unavailable << addCommand(importMenu, QStringLiteral("MM_ImportAnalyza"), QStringLiteral("&Analýza zákazníka"),
-                                QStringLiteral("Import návštev a plánov zákazníkov"));
+    using Kind = TDataPort::Kind;
+    const struct
+    {
+        QMenu* menu;
+        const char* name;
+        const char* text;
+        const char* hint;
+        Kind kind;
+    } exchange[] = {
+        {exportMenu, "MM_ExportVsetky", "&Všetky údaje", "Export všetkých dát do súboru", Kind::AllData},
+        {exportMenu, "MM_ExportSkupina", "&Zákaznícka skupina", "Export údajov týkajúcich sa zákazníkov istej skupiny",
+         Kind::Group},
+        {exportMenu, "MM_ExportAnalyza", "&Analýza zákazníka", "Export návštev a plánov zákazníkov", Kind::Analysis},
+        {importMenu, "MM_ImportVsetky", "&Všetky údaje", "Import všetkých dát z exportovaného súboru", Kind::AllData},
+        {importMenu, "MM_ImportSkupina", "&Zákaznícka skupina", "Import údajov týkajúcich sa zákazníkov istej skupiny",
+         Kind::Group},
+        {importMenu, "MM_ImportAnalyza", "&Analýza zákazníka", "Import návštev a plánov zákazníkov", Kind::Analysis},
+    };
+    for (const auto& e : exchange) {
+        const bool import = e.menu == importMenu;
+        connect(addCommand(e.menu, QString::fromLatin1(e.name), QString::fromUtf8(e.text), QString::fromUtf8(e.hint)),
+                &QAction::triggered, this, [this, import, kind = e.kind] { exchangeData(import, kind); });
+    }
     system->addSeparator();
     connect(addCommand(system, QStringLiteral("MM_Tlaciaren"), QStringLiteral("&Nastavenie tlačiarne"),
                        QStringLiteral("Nastavenie štandartnej tlačiarne")),
@@ -398,6 +411,7 @@ void TFMain::registerViews()
         Window::Summarisation,
         [this](TFMain&) -> QWidget* { return m_app->detailMode() ? nullptr : new TFSSuma(*m_app); },
         [this] { return !m_app->detailMode(); });
+    setViewFactory(Window::Planning, [this](TFMain&) -> QWidget* { return new TFPlan(*m_app); });
 }
 
 void TFMain::updateViewCommands()
@@ -640,6 +654,27 @@ void TFMain::chooseYear()
     updateCaption();
     createDataModules();
     checkTables();
+}
+
+void TFMain::exchangeData(bool import, TDataPort::Kind kind)
+{
+    TDataPort port(*m_app);
+    TDataPort::Hooks hooks;
+    hooks.releaseMainData = [this] { freeDataModules(); };
+    hooks.restoreMainData = [this] { createDataModules(); };
+    hooks.chooseGroup = [this](int& code, QString& name) {
+        return GroupChoiceDialog::ask(m_app->databasePath(), this, code, name);
+    };
+    try {
+        if (!import)
+            port.exportCommand(kind, hooks);
+        else if (port.importCommand(kind, hooks) && kind != TDataPort::Kind::Analysis)
+            checkTables(); // the imported tables decide the mode and the title
+    } catch (const TVaxolException& e) {
+        Prompter::current().error(e.message());
+    } catch (const EngineError& e) {
+        Prompter::current().error(e.message());
+    }
 }
 
 void TFMain::editDirectories()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/TDataPort.h"
 #include "transfer/TransferCommands.h"
 
 #include "app/TRukApplication.h"
@@ -99,6 +100,8 @@ private:
     void processYear();
     void reindex();
     void chooseYear();
+    // "Export dát" and "Import dát".
+    void exchangeData(bool import, TDataPort::Kind kind);
     void editDirectories();
     void printerSetup();
     void about();

@@ -2,6 +2,7 @@
 
 #include "app/IniFile.h"
 #include "app/InstallationLock.h"
+#include "app/MainDataReleased.h"
 #include "app/Prompter.h"
 #include "app/TRukApplication.h"
 #include "app/TVaxolException.h"
@@ -17,27 +18,6 @@ namespace TransferCommands {
 namespace {
 
 const QString Caution = QStringLiteral("POZOR!");
-
-// Runs the hooks around the body: release before, restore after whatever happened.
-class MainDataReleased
-{
-public:
-    explicit MainDataReleased(const Hooks& hooks) : m_hooks(hooks)
-    {
-        if (m_hooks.releaseMainData)
-            m_hooks.releaseMainData();
-    }
-    ~MainDataReleased()
-    {
-        if (m_hooks.restoreMainData)
-            m_hooks.restoreMainData();
-    }
-    MainDataReleased(const MainDataReleased&) = delete;
-    MainDataReleased& operator=(const MainDataReleased&) = delete;
-
-private:
-    const Hooks& m_hooks;
-};
 
 // The year-wide lock of the store, year and database; null (its message shown) while another
 // program holds it.
@@ -137,7 +117,7 @@ Result fromWarehouse(TRukApplication& app, const std::function<bool(TDMY&)>& cho
     const auto lock = lockInstallation(app);
     if (!lock)
         return Result::Refused;
-    MainDataReleased released(hooks);
+    MainDataReleased<Hooks> released(hooks);
     try {
         TDMY transfer(app);
         Result result = Result::Failed;
@@ -164,7 +144,7 @@ Result fromStock(TRukApplication& app, const Hooks& hooks, const std::function<b
     const auto lock = lockInstallation(app);
     if (!lock)
         return Result::Refused;
-    MainDataReleased released(hooks);
+    MainDataReleased<Hooks> released(hooks);
     try {
         TDMY transfer(app);
         transfer.setTablePaths();
@@ -189,7 +169,7 @@ Result fromOtherInstallation(TRukApplication& app, const Hooks& hooks)
     const auto lock = lockInstallation(app);
     if (!lock)
         return Result::Refused;
-    MainDataReleased released(hooks);
+    MainDataReleased<Hooks> released(hooks);
     try {
         app.copyFromOtherInstallation();
     } catch (const std::runtime_error& e) {

@@ -253,11 +253,7 @@ void TFSObraty::exportCurrent()
 {
     if (!m_navigatorSet)
         return;
-    QHash<QString, int> widths;
-    for (const DataGrid* grid : m_grids)
-        if (grid->dataSet() == m_navigatorSet)
-            widths = grid->fieldWidths();
-    m_app.exportDataSet(*m_navigatorSet, widths);
+    m_app.exportDataSet(*m_navigatorSet, DataGrid::fieldWidthsOf(m_grids, m_navigatorSet));
 }
 
 void TFSObraty::saveLayout()

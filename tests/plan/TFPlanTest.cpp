@@ -2,7 +2,7 @@
 
 #include "app/FileChooser.h"
 #include "app/Registry.h"
-#include "app/TFMain.h"
+#include "shell/TFMain.h"
 #include "controls/BottomPanel.h"
 #include "controls/ChoiceBox.h"
 #include "controls/DataGrid.h"
