@@ -35,16 +35,15 @@ GridColumn col(const char* title, const char* field, int width, DisplayFormat fo
     return c;
 }
 
-const char* const kPeriods[] = {"Január",      "Február",     "Marec",       "Apríl",       "Máj",
-                                "Jún",         "Júl",         "August",      "September",   "Október",
-                                "November",    "December",    "1. štvrťrok", "2. štvrťrok", "3. štvrťrok",
-                                "4. štvrťrok", "1. polrok",   "2. polrok",   "Celý rok"};
+const char* const kPeriods[] = {"Január",      "Február",   "Marec",       "Apríl",       "Máj",
+                                "Jún",         "Júl",       "August",      "September",   "Október",
+                                "November",    "December",  "1. štvrťrok", "2. štvrťrok", "3. štvrťrok",
+                                "4. štvrťrok", "1. polrok", "2. polrok",   "Celý rok"};
 
-const char* const kTabTitles[] = {"Plán - Tovarové skupiny",   "Plán - Zákazníci",
-                                  "Plán - Zákaznícke skupiny", "Plnenie - Tovarové skupiny",
-                                  "Plnenie - Zákazníci",       "Plnenie - Zákaznícke skupiny"};
-const char* const kGridNames[] = {"PlanTovSkup", "PlanZakaznici", "PlanZakSkup",
-                                  "PlnenieTovSk", "PlnenieZakaz", "PlnenieZakSk"};
+const char* const kTabTitles[] = {"Plán - Tovarové skupiny",    "Plán - Zákazníci",    "Plán - Zákaznícke skupiny",
+                                  "Plnenie - Tovarové skupiny", "Plnenie - Zákazníci", "Plnenie - Zákaznícke skupiny"};
+const char* const kGridNames[] = {"PlanTovSkup",  "PlanZakaznici", "PlanZakSkup",
+                                  "PlnenieTovSk", "PlnenieZakaz",  "PlnenieZakSk"};
 
 } // namespace
 
@@ -139,9 +138,12 @@ QWidget* TFPlan::buildChoices()
     connect(m_run, &QPushButton::clicked, this, &TFPlan::runQuery);
 
     // Two columns of labelled fields.
-    const std::pair<const char*, QWidget*> fields[] = {
-        {"Zákazník:", m_customer}, {"Zákazn. skupina:", m_customerGroup}, {"Tovarová skupina:", m_goodsGroup},
-        {"Obdobie:", m_period},    {"Ku dňu:", m_asOf},                   {"Oproti roku:", m_compareYear}};
+    const std::pair<const char*, QWidget*> fields[] = {{"Zákazník:", m_customer},
+                                                       {"Zákazn. skupina:", m_customerGroup},
+                                                       {"Tovarová skupina:", m_goodsGroup},
+                                                       {"Obdobie:", m_period},
+                                                       {"Ku dňu:", m_asOf},
+                                                       {"Oproti roku:", m_compareYear}};
     for (int i = 0; i < 6; ++i) {
         auto* text = label(fields[i].first);
         text->setBuddy(fields[i].second);
@@ -163,8 +165,8 @@ void TFPlan::buildGrids()
 
     // The plan grids: the name column picks the row's customer or group; weight and turnover
     // are typed.
-    const auto planColumns = [&](const char* title, const char* field, int width, Table& source,
-                                 const char* sourceKey, const char* sourceShown, const char* keyField) {
+    const auto planColumns = [&](const char* title, const char* field, int width, Table& source, const char* sourceKey,
+                                 const char* sourceShown, const char* keyField) {
         GridColumn name = col(title, field, width, text, false);
         name.lookup = {&source, QString::fromLatin1(sourceKey), QString::fromLatin1(sourceShown),
                        QString::fromLatin1(keyField)};
@@ -191,8 +193,7 @@ void TFPlan::buildGrids()
     const GridColumns columns[] = {
         planColumns("Tovarová skupina", "TOVSKUP", 220, m_plan->goodsGroupChoices(), "KOD", "NAZOV", "INTTOVSK"),
         planColumns("Zákazník", "ZAKAZNIK", 260, m_plan->customerChoices(), "IDCIS", "NAME", "INTFIRMA"),
-        planColumns("Zákaznícka skupina", "ZAKSKUP", 220, m_plan->customerGroupChoices(), "KOD", "NAZOV",
-                    "INTZAKSK"),
+        planColumns("Zákaznícka skupina", "ZAKSKUP", 220, m_plan->customerGroupChoices(), "KOD", "NAZOV", "INTZAKSK"),
         fulfilmentColumns("INTTOVSK", "Skupina tovarov", "NSKUPINA", "Rel.Pln. - Hmotnosť"),
         fulfilmentColumns("INTFIRMA", "Názov firmy", "ZAKAZNIK", "Rel.Pln. -  Hmotnosť"),
         fulfilmentColumns("INTZAKSK", "Zákaznícka skupina", "NSKUPINA", "Rel.Pln. - Hmotnosť"),

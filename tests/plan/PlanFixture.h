@@ -121,4 +121,3 @@ protected:
 
     std::unique_ptr<TRukApplication> app;
 };
-

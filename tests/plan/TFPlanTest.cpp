@@ -2,7 +2,6 @@
 
 #include "app/FileChooser.h"
 #include "app/Registry.h"
-#include "shell/TFMain.h"
 #include "controls/BottomPanel.h"
 #include "controls/ChoiceBox.h"
 #include "controls/DataGrid.h"
@@ -10,6 +9,7 @@
 #include "controls/RecordNavigator.h"
 #include "engine/Query.h"
 #include "plan/TFPlan.h"
+#include "shell/TFMain.h"
 
 #include <QAction>
 #include <QApplication>

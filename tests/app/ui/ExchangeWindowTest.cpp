@@ -2,13 +2,13 @@
 #include "ShellFixture.h"
 
 #include "app/Registry.h"
-#include "shell/TFMain.h"
 #include "controls/ChoiceBox.h"
 #include "data/TDM.h"
 #include "engine/SqliteDb.h"
 #include "engine/Table.h"
 #include "engine/TableFile.h"
 #include "exchange/GroupChoiceDialog.h"
+#include "shell/TFMain.h"
 
 #include <QAction>
 #include <QDirIterator>
