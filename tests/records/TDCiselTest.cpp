@@ -311,4 +311,25 @@ TEST_F(CodeLists, ALabelThatReadsLikeAKeyedOneIsKeyedToo)
     EXPECT_EQ(d.customerKey(s("Alfa (5) (7)")), 7);
 }
 
+// vaxolctl groups: the same code list without the window.
+TEST_F(CodeLists, VaxolctlAddsAndDeletesGroups)
+{
+    group(db(), 0, 1, "Nápoje");
+    group(db(), 0, 2, "Sladkosti");
+    insert(stock(), s("Tovskup.db"), {{s("INTTOVAR"), 7}, {s("SKUPINA"), 2}});
+    const QString vaxolctl = testsupport::builtProgram(s("vaxolctl"));
+    const testsupport::ProcessResult done =
+        testsupport::runProcess(vaxolctl, {s("groups"), s("goods"), s("--ini"), iniFile(), s("--delete"), s("2"),
+                                           s("--add"), s("Pečivo;Chlieb"), s("--add"), s("Mliečne")});
+    ASSERT_EQ(done.exitCode, 0) << done.err.constData();
+    EXPECT_EQ(QString::fromUtf8(done.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{s("DRUH;KOD;NAZOV"), s("0;1;Nápoje"), s("0;2;\"Pečivo;Chlieb\""), s("0;3;Mliečne")}));
+    EXPECT_TRUE(rows(stock(), s("select * from tovskup")).isEmpty()) << "the deleted group's members went with it";
+
+    const testsupport::ProcessResult unknown =
+        testsupport::runProcess(vaxolctl, {s("groups"), s("stocks"), s("--ini"), iniFile(), s("--delete"), s("9")});
+    EXPECT_NE(unknown.exitCode, 0);
+    EXPECT_TRUE(QString::fromUtf8(unknown.err).contains(s("Skupina 9"))) << unknown.err.constData();
+}
+
 } // namespace

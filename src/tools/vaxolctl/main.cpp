@@ -26,6 +26,7 @@ int main(int argc, char** argv)
     vaxolctl::addReportCommand(app);
     vaxolctl::addPlanCommand(app);
     vaxolctl::addSummaryQueryCommand(app);
+    vaxolctl::addGroupsCommand(app);
 
     for (CLI::App* command : app.get_subcommands([](CLI::App*) { return true; }))
         command->group("Príkazy");
