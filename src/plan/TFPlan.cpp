@@ -174,21 +174,21 @@ void TFPlan::buildGrids()
                            name,
                            col("Hmotnosť (kg)", "HMOTNOST", 110, qty, false),
                            col("Obrat", "OBRAT", 120, money, false),
-                           col("Hmotnosť-por.rok", "PRVHMOTNOST", 110, qty),
+                           col("Hmotnosť-por.rok", "PRVHMOTNOST", 130, qty),
                            col("Obrat-por.rok", "PRVOBRAT", 120, money)};
     };
     const auto fulfilmentColumns = [&](const char* key, const char* title, const char* field,
                                        const char* pacedWeightTitle) {
         return GridColumns{col("#", key, 50, code),
                            col(title, field, 220, text),
-                           col("Plán.hmotnosť (kg)", "PLANHMOTNOST", 110, qty),
+                           col("Plán.hmotnosť (kg)", "PLANHMOTNOST", 135, qty),
                            col("Hmotnosť (kg)", "HMOTNOST", 110, qty),
-                           col("Plnenie-Hmotnosť", "PLNENIEHMOTNOST", 100, pct),
-                           col(pacedWeightTitle, "RELHMOTNOST", 110, pct),
+                           col("Plnenie-Hmotnosť", "PLNENIEHMOTNOST", 125, pct),
+                           col(pacedWeightTitle, "RELHMOTNOST", 140, pct),
                            col("Plán.obrat", "PLANOBRAT", 120, money),
                            col("Obrat", "OBRAT", 120, money),
-                           col("Plnenie-Obrat", "PLNENIEOBRAT", 100, pct),
-                           col("Rel.Pln. - Obrat", "RELOBRAT", 110, pct)};
+                           col("Plnenie-Obrat", "PLNENIEOBRAT", 110, pct),
+                           col("Rel.Pln. - Obrat", "RELOBRAT", 120, pct)};
     };
     const GridColumns columns[] = {
         planColumns("Tovarová skupina", "TOVSKUP", 220, m_plan->goodsGroupChoices(), "KOD", "NAZOV", "INTTOVSK"),
