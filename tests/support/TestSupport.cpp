@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "engine/Table.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -105,6 +107,16 @@ QString treeOf(const QString& dir)
         entries << it.next();
     entries.sort();
     return entries.join(QLatin1Char('\n'));
+}
+
+void appendRecord(const QString& dir, const char* table, const QList<std::pair<const char*, QVariant>>& values)
+{
+    Table t(dir, QString::fromLatin1(table));
+    t.open();
+    t.append();
+    for (const auto& [field, value] : values)
+        t.setValue(QString::fromLatin1(field), value);
+    t.post();
 }
 
 } // namespace testsupport

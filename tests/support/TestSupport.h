@@ -4,7 +4,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
 #include <memory>
+#include <utility>
 
 class QProcess;
 
@@ -68,5 +70,8 @@ void killWriterInTransaction(const QString& table, const QString& statement);
 // Every file and folder below a directory, sorted, one a line: compared before and after an
 // operation, it shows that nothing was created or removed.
 QString treeOf(const QString& dir);
+
+// Appends one record to a table of a directory: field names and values.
+void appendRecord(const QString& dir, const char* table, const QList<std::pair<const char*, QVariant>>& values);
 
 } // namespace testsupport

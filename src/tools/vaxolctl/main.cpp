@@ -27,6 +27,7 @@ int main(int argc, char** argv)
     vaxolctl::addPlanCommand(app);
     vaxolctl::addSummaryQueryCommand(app);
     vaxolctl::addGroupsCommand(app);
+    vaxolctl::addDailyCommand(app);
 
     for (CLI::App* command : app.get_subcommands([](CLI::App*) { return true; }))
         command->group("Príkazy");
