@@ -22,6 +22,7 @@
 #include "transfer/TDMY.h"
 #include "transfer/TfrmImpStockDlg.h"
 #include "transfer/TransferCommands.h"
+#include "views/TFObraty.h"
 #include "views/TFSObraty.h"
 #include "views/TFSSuma.h"
 
@@ -391,11 +392,12 @@ void TFMain::setViewFactory(Window kind, ViewFactory factory, std::function<bool
 
 void TFMain::registerViews()
 {
-    // The monthly turnover browser; the daily one is not there yet, so in the daily mode the
-    // command stays disabled.
-    setViewFactory(
-        Window::Turnover, [this](TFMain&) -> QWidget* { return new TFSObraty(*m_app); },
-        [this] { return !m_app->detailMode(); });
+    // The turnover browser of the mode: daily over the movements, monthly over the summaries.
+    setViewFactory(Window::Turnover, [this](TFMain& main) -> QWidget* {
+        if (m_app->detailMode())
+            return new TFObraty(*m_app, main.dataModule());
+        return new TFSObraty(*m_app);
+    });
     setViewFactory(Window::CodeLists, [this](TFMain&) -> QWidget* {
         auto* view = new TFCisel(*m_app);
         // The shared lists show the groups and flags as the code-lists window left them.

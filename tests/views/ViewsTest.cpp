@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "ReportTestSupport.h"
+#include "ViewTestSupport.h"
 
 #include "app/Registry.h"
 #include "app/TRukApplication.h"
@@ -93,12 +94,7 @@ protected:
 
     void append(const QString& dir, const char* table, const QList<std::pair<const char*, QVariant>>& values)
     {
-        Table t(dir, QString::fromLatin1(table));
-        t.open();
-        t.append();
-        for (const auto& [field, value] : values)
-            t.setValue(QString::fromLatin1(field), value);
-        t.post();
+        testsupport::appendRecord(dir, table, values);
     }
 
     // One month of one customer and goods item, in all three monthly tables.
@@ -119,27 +115,8 @@ protected:
         append(stock(), "SumZakaz.db", customerRow);
     }
 
-    // The column of `field` as the grid shows it, row by row.
-    static QStringList shown(DataGrid* grid, const QString& field)
-    {
-        DataSetModel* m = grid->gridModel();
-        while (m->canFetchMore({}))
-            m->fetchMore({});
-        int column = -1;
-        const GridColumns cols = m->columns();
-        for (int c = 0; c < cols.size(); ++c)
-            if (cols[c].field == field)
-                column = c;
-        QStringList out;
-        for (int r = 0; r < m->rowCount(); ++r)
-            out << m->data(m->index(r, column)).toString();
-        return out;
-    }
-
-    static bool italic(DataGrid* grid, int column)
-    {
-        return grid->gridModel()->headerData(column, Qt::Horizontal, Qt::FontRole).value<QFont>().italic();
-    }
+    static QStringList shown(DataGrid* grid, const QString& field) { return shownColumn(grid, field); }
+    static bool italic(DataGrid* grid, int column) { return italicTitle(grid, column); }
 
     std::unique_ptr<TRukApplication> m_app;
 };

@@ -177,6 +177,25 @@ TEST_F(TFMainTest, CommandsOfWindowsWithoutAFactoryStayVisibleAndDisabled)
     EXPECT_TRUE(action(*main, "MM_Obraty")->isEnabled());
 }
 
+// "Obraty" opens the turnover browser of the mode: the daily one over the movements in the daily
+// mode, the monthly one over the summaries otherwise.
+TEST_F(TFMainTest, TurnoverBrowserOfEachMode)
+{
+    auto main = makeMain();
+    for (const bool daily : {true, false}) {
+        action(*main, daily ? "MM_Podrobne" : "MM_Sumarne")->trigger();
+        ASSERT_EQ(main->app().detailMode(), daily);
+        EXPECT_TRUE(action(*main, "MM_Obraty")->isEnabled());
+        EXPECT_TRUE(action(*main, "SB_Obraty")->isEnabled());
+        action(*main, "MM_Obraty")->trigger();
+        QMdiSubWindow* child = main->mdiArea()->subWindowList().value(0);
+        ASSERT_NE(child, nullptr) << prompter.shown().size();
+        EXPECT_EQ(child->widget()->metaObject()->className(), QString(daily ? "TFObraty" : "TFSObraty"));
+        EXPECT_EQ(child->windowTitle(), daily ? QStringLiteral("Evidencia obratov") : QStringLiteral("Mesačné obraty"));
+        closeChild(child);
+    }
+}
+
 TEST_F(TFMainTest, InstallationKindHidesAndDisablesCommands)
 {
     writeIni(QStringLiteral("[Vaxol]\nYear=2024\nStockID=01\nObchodnik=1\nLenZasoby=1\n"));
