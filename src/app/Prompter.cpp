@@ -1,5 +1,7 @@
 #include "Prompter.h"
 
+#include "engine/UserError.h"
+
 #include <cstdio>
 
 namespace {
@@ -33,6 +35,17 @@ Prompter& Prompter::current()
 {
     static ConsolePrompter console;
     return g_current ? *g_current : console;
+}
+
+bool Prompter::showingErrors(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const UserError& e) {
+        current().error(e.message());
+        return false;
+    }
+    return true;
 }
 
 void Prompter::setCurrent(Prompter* prompter)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 // The seam through which core code shows a message box or asks a question. The window program
 // installs a Qt implementation, vaxolctl a console one, tests a scripted one.
@@ -28,6 +29,9 @@ public:
 
     // The prompter core code uses. Never null: a console prompter serves until one is installed.
     static Prompter& current();
+    // Runs what a button or a choice of a window does; a UserError it raises (the engine refused
+    // a row, an expected problem) is shown with its message as an error. False when that happened.
+    static bool showingErrors(const std::function<void()>& action);
     // Installs a prompter (not owned); null restores the console one.
     static void setCurrent(Prompter* prompter);
 };

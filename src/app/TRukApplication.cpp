@@ -278,6 +278,12 @@ void TRukApplication::loadSettings(const QString& database)
     m_zoltPath = withSeparator(m_zoltPath);
 }
 
+bool TRukApplication::realProfit() const
+{
+    const QString value = m_ini->readString(m_databaseName, QStringLiteral("RealProfit"), QStringLiteral("Y"));
+    return value.trimmed().compare(QLatin1String("N"), Qt::CaseInsensitive) != 0;
+}
+
 void TRukApplication::saveSettings()
 {
     const QString& section = m_databaseName;

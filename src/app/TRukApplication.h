@@ -74,6 +74,11 @@ public:
     void setDetailMode(bool detail) { m_detailMode = detail; }
     bool stockOnly() const { return m_stockOnly; }
     bool salesman() const { return m_salesman; }
+    // The profit rule, read from the configuration at each call: true (the default) when a
+    // movement's profit is the one taken over from the warehouse; false when the database's key
+    // "RealProfit" is "N" (in any letter case, blanks around it ignored), which has the profit
+    // computed from the goods' monthly production costs.
+    bool realProfit() const;
     const QString& databaseName() const { return m_databaseName; }
     const QString& defaultDatabase() const { return m_defaultDatabase; }
     const QString& appTitle() const { return m_appTitle; }

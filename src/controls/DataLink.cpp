@@ -49,16 +49,17 @@ void DataLink::startEdit()
         guarded([this] { m_dataSet->edit(); });
 }
 
-void DataLink::write(const QVariant& value)
+bool DataLink::write(const QVariant& value)
 {
-    if (canEdit())
-        guarded([&] {
-            m_dataSet->edit();
-            m_dataSet->setValue(m_field, value);
-        });
+    if (!canEdit())
+        return false;
+    return guarded([&] {
+        m_dataSet->edit();
+        m_dataSet->setValue(m_field, value);
+    });
 }
 
-void DataLink::guarded(const std::function<void()>& change)
+bool DataLink::guarded(const std::function<void()>& change)
 {
     m_writing = true;
     try {
@@ -67,7 +68,8 @@ void DataLink::guarded(const std::function<void()>& change)
         m_writing = false;
         Prompter::current().error(e.message());
         refresh();
-        return;
+        return false;
     }
     m_writing = false;
+    return true;
 }

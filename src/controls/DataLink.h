@@ -28,14 +28,15 @@ public:
     // The user started typing: puts the data set into edit state without showing the stored
     // value over what is being typed.
     void startEdit();
-    // The editor's value changed by the user.
-    void write(const QVariant& value);
+    // The editor's value changed by the user; false when it was refused (and reported).
+    bool write(const QVariant& value);
     // Shows the current value again.
     void refresh();
 
 private:
-    // Runs a change of the record; a refused one is reported and the stored value shown again.
-    void guarded(const std::function<void()>& change);
+    // Runs a change of the record; a refused one is reported, the stored value shown again and
+    // false returned.
+    bool guarded(const std::function<void()>& change);
 
     QPointer<DataSet> m_dataSet;
     QString m_field;

@@ -20,18 +20,21 @@ FieldLineEdit::FieldLineEdit(QWidget* parent) : QLineEdit(parent)
 {
     m_link = new DataLink(this, [this](const QVariant& v) { show(v); });
     connect(this, &QLineEdit::textEdited, m_link, &DataLink::startEdit);
-    connect(this, &QLineEdit::editingFinished, this, [this] {
-        if (!isModified())
-            return;
-        setModified(false);
-        QString t = text();
-        if (m_link->dataSet() && m_link->dataSet()->hasField(m_link->field())) {
-            const FieldType type = m_link->dataSet()->fieldDef(m_link->dataSet()->fieldIndex(m_link->field())).type;
-            if (type == FieldType::Float || type == FieldType::Money)
-                t.replace(DisplayFormat::locale().decimalPoint(), QStringLiteral("."));
-        }
-        m_link->write(t);
-    });
+    connect(this, &QLineEdit::editingFinished, this, &FieldLineEdit::commit);
+}
+
+bool FieldLineEdit::commit()
+{
+    if (!isModified())
+        return true;
+    setModified(false);
+    QString t = text();
+    if (m_link->dataSet() && m_link->dataSet()->hasField(m_link->field())) {
+        const FieldType type = m_link->dataSet()->fieldDef(m_link->dataSet()->fieldIndex(m_link->field())).type;
+        if (type == FieldType::Float || type == FieldType::Money)
+            t.replace(DisplayFormat::locale().decimalPoint(), QStringLiteral("."));
+    }
+    return m_link->write(t);
 }
 
 void FieldLineEdit::show(const QVariant& value)

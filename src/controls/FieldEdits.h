@@ -26,6 +26,10 @@ public:
     void bind(DataSet* dataSet, const QString& field);
     void bind(DataSet* dataSet, const QString& field, const DisplayFormat& format);
     DataLink* link() const { return m_link; }
+    // Writes what the user typed and has not yet left into the record (as leaving the editor
+    // does); false when the value was refused. A window calls it before it posts the record
+    // from elsewhere (a navigator button takes no focus).
+    bool commit();
 
 private:
     void show(const QVariant& value);

@@ -17,7 +17,9 @@
 #include "exchange/GroupChoiceDialog.h"
 #include "plan/TFPlan.h"
 #include "records/TFCisel.h"
+#include "records/TFTovary.h"
 #include "records/TFZakazn.h"
+#include "records/TFZasoby.h"
 #include "summary/TDBA.h"
 #include "transfer/TDMY.h"
 #include "transfer/TfrmImpStockDlg.h"
@@ -414,6 +416,8 @@ void TFMain::registerViews()
         [this](TFMain&) -> QWidget* { return m_app->detailMode() ? nullptr : new TFSSuma(*m_app); },
         [this] { return !m_app->detailMode(); });
     setViewFactory(Window::Planning, [this](TFMain&) -> QWidget* { return new TFPlan(*m_app); });
+    setViewFactory(Window::Goods, [this](TFMain&) -> QWidget* { return new TFTovary(*m_app); });
+    setViewFactory(Window::Stock, [this](TFMain&) -> QWidget* { return new TFZasoby(*m_app); });
 }
 
 void TFMain::updateViewCommands()

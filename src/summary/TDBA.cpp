@@ -68,9 +68,7 @@ bool TDBA::buildSummaries()
     Progress& progress = Progress::current();
     progress.start(QStringLiteral("Vytváranie mesačných a týždenných sumárov"),
                    QStringLiteral("Prebieha tvorba mesačných tabuliek ..."), 1, 39);
-    const QString realProfit =
-        m_app.ini().readString(m_app.databaseName(), QStringLiteral("RealProfit"), QStringLiteral("Y"));
-    m_realProfit = realProfit.trimmed().toUpper() != QLatin1String("N");
+    m_realProfit = m_app.realProfit();
     m_salesman = m_app.salesman();
     m_directory = m_app.getStockPath();
     m_year = m_app.getYearNumber();

@@ -36,13 +36,6 @@ bool confirmed(const Hooks& hooks, const QString& text)
     return !hooks.ask || Prompter::current().confirm(text, Caution);
 }
 
-// "RealProfit" of the database's section: "N" has the profit computed from production costs.
-bool realProfit(const TRukApplication& app)
-{
-    return app.ini().readString(app.databaseName(), QStringLiteral("RealProfit"), QStringLiteral("Y")).trimmed() !=
-           QLatin1String("N");
-}
-
 Result convert(TRukApplication& app, TDMY& transfer, const std::function<bool(TDMY&)>& chooseSelection)
 {
     if (!chooseSelection(transfer))
@@ -98,7 +91,7 @@ Result convert(TRukApplication& app, TDMY& transfer, const std::function<bool(TD
         if (!TDBA(app).buildSummaries())
             return Result::SummariesFailed;
     }
-    if (!realProfit(app)) {
+    if (!app.realProfit()) {
         StepTimer timing("RecalcProfitFromCosts");
         transfer.recalcProfitFromCosts();
     }

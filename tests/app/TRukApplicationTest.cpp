@@ -76,6 +76,22 @@ TEST_F(TRukApplicationTest, SettingsOfTheDatabaseSection)
     EXPECT_FALSE(prompter.texts().contains(kSalesmanQuestion));
 }
 
+TEST_F(TRukApplicationTest, RealProfitIsSwitchedOffOnlyByN)
+{
+    // One rule for the goods window, the transfer and the summaries: "N" in any letter case.
+    struct Case
+    {
+        const char* line;
+        bool real;
+    };
+    for (const Case c :
+         {Case{"", true}, Case{"RealProfit=Y\n", true}, Case{"RealProfit=N\n", false}, Case{"realprofit=n\n", false},
+          Case{"RealProfit= n \n", false}, Case{"RealProfit=No\n", true}, Case{"RealProfit=\n", true}}) {
+        writeIni(QStringLiteral("[System]\nDatabase=Vaxol\n[Vaxol]\nObchodnik=0\n") + QString::fromLatin1(c.line));
+        EXPECT_EQ(makeApp()->realProfit(), c.real) << c.line;
+    }
+}
+
 TEST_F(TRukApplicationTest, StoreCodesAndStockPaths)
 {
     EXPECT_EQ(TRukApplication::stockCode4(QStringLiteral("1")), QStringLiteral("   1"));
