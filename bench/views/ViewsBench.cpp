@@ -11,7 +11,7 @@
 //     --runs  openings to time (default 3)
 //     --pdf   also write the yearly and the monthly customer report of March there
 
-#include "../common/BenchMovements.h"
+#include "../common/BenchInstallation.h"
 #include "app/Aliases.h"
 #include "app/TRukApplication.h"
 #include "controls/ChoiceBox.h"
@@ -39,51 +39,6 @@
 
 namespace {
 
-void fill(const QString& dir, const QString& file, int rows, const std::function<void(Table&, int)>& row)
-{
-    Table t(dir, file);
-    t.open();
-    t.disableControls();
-    t.beginBatch();
-    for (int i = 1; i <= rows; ++i) {
-        t.append();
-        row(t, i);
-        t.post();
-    }
-    t.commitBatch();
-}
-
-void fillMasterData(const TRukApplication& app)
-{
-    const QString db = app.databasePath();
-    const QString stock = app.getStockPath();
-    fill(db, QStringLiteral("Zakazn.db"), 800, [](Table& t, int i) {
-        t.setValue(QStringLiteral("INTFIRMA"), i);
-        t.setValue(QStringLiteral("NAME"), QStringLiteral("Odberateľ %1 s.r.o.").arg(i));
-        t.setValue(QStringLiteral("SHORTNAME"), QStringLiteral("O%1").arg(i % 1000));
-    });
-    fill(stock, QStringLiteral("Tovary.db"), 3000, [](Table& t, int i) {
-        t.setValue(QStringLiteral("REF"), i);
-        t.setValue(QStringLiteral("FULLNAME"), QStringLiteral("Tovar číslo %1").arg(i));
-        t.setValue(QStringLiteral("UNIT"), i % 3 ? QStringLiteral("ks") : QStringLiteral("kg"));
-    });
-    fill(db, QStringLiteral("Cisel.db"), 16, [](Table& t, int i) {
-        const bool goods = i <= 10;
-        t.setValue(QStringLiteral("DRUH"), goods ? 0 : 1);
-        t.setValue(QStringLiteral("KOD"), goods ? i : i - 10);
-        t.setValue(QStringLiteral("NAZOV"), goods ? QStringLiteral("Tovarová skupina %1").arg(i)
-                                                  : QStringLiteral("Zákaznícka skupina %1").arg(i - 10));
-    });
-    fill(stock, QStringLiteral("Tovskup.db"), 3000, [](Table& t, int i) {
-        t.setValue(QStringLiteral("INTTOVAR"), i);
-        t.setValue(QStringLiteral("SKUPINA"), i % 10 + 1);
-    });
-    fill(db, QStringLiteral("Zakskup.db"), 800, [](Table& t, int i) {
-        t.setValue(QStringLiteral("INTFIRMA"), i);
-        t.setValue(QStringLiteral("SKUPINA"), i % 6 + 1);
-    });
-}
-
 double ms(QElapsedTimer& timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
@@ -103,30 +58,16 @@ double cpuMs()
 // their summaries; returns its configuration file.
 QString buildInstallation(const QDir& root, int rows)
 {
-    const QString database = root.filePath(QStringLiteral("db"));
-    NewDatabase::create(database);
-    Aliases aliases(root.filePath(QStringLiteral("Aliases.ini")));
-    aliases.setPath(QStringLiteral("Vaxol"), database);
-    // The accounting program's alias too, so that no message box stops to say it is missing.
-    root.mkpath(QStringLiteral("zolt"));
-    aliases.setPath(QStringLiteral("VAXOLZOLT"), root.filePath(QStringLiteral("zolt")));
-    QFile ini(root.filePath(QStringLiteral("Vaxol.ini")));
-    ini.open(QIODevice::WriteOnly);
-    ini.write("[System]\nDatabase=Vaxol\n[Vaxol]\nYear=2024\nStockID=1\nObchodnik=0\n");
-    ini.close();
-    TRukApplication::Options options;
-    options.iniFileName = ini.fileName();
-    TRukApplication app(options);
-    app.openYear(QStringLiteral("Vaxol"), QStringLiteral("2024"), QStringLiteral("1"));
-
     QElapsedTimer timer;
     timer.start();
-    fillMasterData(app);
-    fillBenchMovements(app.getStockPath(), rows, 2024);
+    const QString ini = makeBenchInstallation(root, rows);
+    TRukApplication::Options options;
+    options.iniFileName = ini;
+    TRukApplication app(options);
     if (!TDBA(app).buildSummaries())
         std::fprintf(stderr, "summaries failed\n");
     std::printf("store with %d movements and its summaries built in %.1f s\n", rows, ms(timer) / 1000);
-    return ini.fileName();
+    return ini;
 }
 
 } // namespace

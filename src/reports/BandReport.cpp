@@ -67,7 +67,7 @@ bool BandReport::titleItalic(const Column& column) const
 
 QString BandReport::expand(const QString& text, int page) const
 {
-    static const QRegularExpression variable(QStringLiteral("\\[([A-Za-z_#]+)\\]"));
+    static const QRegularExpression variable(QStringLiteral("\\[([A-Za-z0-9_#]+)\\]"));
     const QDateTime when = m_printTime.isValid() ? m_printTime : QDateTime::currentDateTime();
     const QLocale locale = DisplayFormat::locale();
     QString out;

@@ -27,6 +27,7 @@
 #include "views/TFObraty.h"
 #include "views/TFSObraty.h"
 #include "views/TFSSuma.h"
+#include "views/TFSuma.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -387,9 +388,19 @@ void TFMain::applyInstallation()
 
 void TFMain::setViewFactory(Window kind, ViewFactory factory, std::function<bool()> available)
 {
-    m_views[kind].factory = std::move(factory);
-    m_views[kind].available = std::move(available);
+    // A factory for every mode (or none) replaces those given before.
+    if (!available)
+        m_views[kind].choices.clear();
+    m_views[kind].choices.append({std::move(factory), std::move(available)});
     updateViewCommands();
+}
+
+const TFMain::ViewFactory* TFMain::ViewCommand::factory() const
+{
+    for (auto it = choices.rbegin(); it != choices.rend(); ++it)
+        if (it->factory && (!it->available || it->available()))
+            return &it->factory;
+    return nullptr;
 }
 
 void TFMain::registerViews()
@@ -418,12 +429,24 @@ void TFMain::registerViews()
     setViewFactory(Window::Planning, [this](TFMain&) -> QWidget* { return new TFPlan(*m_app); });
     setViewFactory(Window::Goods, [this](TFMain&) -> QWidget* { return new TFTovary(*m_app); });
     setViewFactory(Window::Stock, [this](TFMain&) -> QWidget* { return new TFZasoby(*m_app); });
+    // "Sumarizácia" of the daily mode: the query screen over the movements.
+    setViewFactory(
+        Window::Summarisation, [this](TFMain&) -> QWidget* { return makeDailySummarisation(); },
+        [this] { return m_app->detailMode(); });
+}
+
+QWidget* TFMain::makeDailySummarisation()
+{
+    if (!m_dm)
+        throw TVaxolException(
+            QStringLiteral("Hlavný dátový modul nie je otvorený. Skúste spustiť reindexáciu databázy."));
+    return new TFSuma(*m_app, *m_dm);
 }
 
 void TFMain::updateViewCommands()
 {
     for (auto& [kind, command] : m_views) {
-        const bool known = bool(command.factory) && (!command.available || command.available());
+        const bool known = command.factory() != nullptr;
         if (command.menuItem)
             command.menuItem->setEnabled(known);
         if (command.button)
@@ -445,7 +468,8 @@ QMdiSubWindow* TFMain::openView(Window kind)
         return existing;
     }
     const auto command = m_views.find(kind);
-    if (command == m_views.end() || !command->second.factory)
+    const ViewFactory* factory = command == m_views.end() ? nullptr : command->second.factory();
+    if (!factory)
         return nullptr;
 
     std::optional<BusyCursor> busy;
@@ -453,7 +477,7 @@ QMdiSubWindow* TFMain::openView(Window kind)
         busy.emplace();
     QWidget* view = nullptr;
     try {
-        view = command->second.factory(*this);
+        view = (*factory)(*this);
     } catch (const UserError& e) {
         Prompter::current().error(e.message(), m_app->appTitle());
     }

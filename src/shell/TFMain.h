@@ -57,6 +57,9 @@ public:
     // A view's command stays disabled until its window is known here. The turnover and
     // summarisation factories read the daily/monthly mode of the application object.
     // `available`, when given, says whether the window exists for the current daily/monthly mode.
+    // A kind may have several factories (one per mode): the command opens the window of the
+    // latest one whose `available` holds, so that a factory without a condition replaces all
+    // earlier ones.
     void setViewFactory(TRukApplication::Window kind, ViewFactory factory, std::function<bool()> available = {});
     // Shows the window of a kind: makes it when its open flag is clear, otherwise brings the
     // existing one to the front. Null when no window of the kind is known.
@@ -77,8 +80,14 @@ private:
         QAction* menuItem = nullptr;
         QAction* button = nullptr;
         bool buttonBlocked = false; // by the kind of installation
-        ViewFactory factory;
-        std::function<bool()> available;
+        struct Choice
+        {
+            ViewFactory factory;
+            std::function<bool()> available;
+        };
+        QList<Choice> choices;
+        // The factory for the current mode; null when none is available.
+        const ViewFactory* factory() const;
     };
 
     QAction* addCommand(QMenu* menu, const QString& name, const QString& text, const QString& hint,
@@ -96,6 +105,7 @@ private:
     void transferFromWarehouse();
     void transferStock();
     void registerViews();
+    QWidget* makeDailySummarisation();
     TransferCommands::Hooks dataModuleHooks();
     void processYear();
     void reindex();

@@ -28,6 +28,7 @@ int main(int argc, char** argv)
     vaxolctl::addSummaryQueryCommand(app);
     vaxolctl::addGroupsCommand(app);
     vaxolctl::addDailyCommand(app);
+    vaxolctl::addMovementQueryCommand(app);
 
     for (CLI::App* command : app.get_subcommands([](CLI::App*) { return true; }))
         command->group("Príkazy");

@@ -165,7 +165,9 @@ TEST_F(TFMainTest, CommandsOfWindowsWithoutAFactoryStayVisibleAndDisabled)
         EXPECT_TRUE(action(*main, view.command)->isEnabled()) << view.command;
     }
     EXPECT_TRUE(action(*main, "SB_Tovary")->isEnabled());
-    // A window that exists for the monthly mode only is disabled in the daily mode.
+    // A window that exists for the monthly mode only is disabled in the daily mode (the empty
+    // factory first removes those of both modes).
+    main->setViewFactory(Window::Turnover, {});
     main->setViewFactory(
         Window::Turnover, [](TFMain&) { return new QLabel; }, [&main] { return !main->app().detailMode(); });
     action(*main, "MM_Podrobne")->trigger();
