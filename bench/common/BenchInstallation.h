@@ -14,7 +14,8 @@
 // customers in 6 groups, 3000 goods items in 10 groups and `rows` movements (no summaries).
 
 // Appends `rows` records to a table, filled by `row`, in one batch.
-inline void fillBenchTable(const QString& dir, const QString& file, int rows, const std::function<void(Table&, int)>& row)
+inline void fillBenchTable(const QString& dir, const QString& file, int rows,
+                           const std::function<void(Table&, int)>& row)
 {
     Table t(dir, file);
     t.open();

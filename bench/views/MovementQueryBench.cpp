@@ -255,9 +255,9 @@ int main(int argc, char** argv)
                 order.ours = std::min(order.ours, ms(timer));
                 order.shell = std::min(order.shell, shell.run({query.set(set).sqlText()}));
             }
-            report(qPrintable(QStringLiteral("  order by %1 (%2)").arg(field, grid->objectName().isEmpty()
-                                                                                   ? QStringLiteral("Obraty")
-                                                                                   : grid->objectName())),
+            report(qPrintable(
+                       QStringLiteral("  order by %1 (%2)")
+                           .arg(field, grid->objectName().isEmpty() ? QStringLiteral("Obraty") : grid->objectName())),
                    order, worst);
         }
     }

@@ -26,8 +26,9 @@ const QStringList kGoodsLines{QStringLiteral("select p1.INTTOVAR,t1.FULLNAME, su
                                              "as MNSP,sum(p1.VAHA) as VAHA,sum(p1.PROFIT) as PROFIT"),
                               QString(), QString(), QStringLiteral("group by p1.INTTOVAR, t1.FULLNAME"), QString()};
 
-const QString kGroupSelect = QStringLiteral("select sum(p1.CENA) as OBRATSP,c1.NAZOV, sum(p1.VAHA) as VAHA,sum(p1.MNOZSTVO) "
-                                            "as MNOZSTVO,sum(p1.PROFIT) as PROFIT");
+const QString kGroupSelect =
+    QStringLiteral("select sum(p1.CENA) as OBRATSP,c1.NAZOV, sum(p1.VAHA) as VAHA,sum(p1.MNOZSTVO) "
+                   "as MNOZSTVO,sum(p1.PROFIT) as PROFIT");
 const QStringList kGoodsGroupLines{kGroupSelect, QString(), QString(), QStringLiteral("group by c1.NAZOV"), QString()};
 const QStringList kCustomerGroupLines = kGoodsGroupLines;
 const QStringList kCustomerLines{QStringLiteral("select sum(p1.CENA) as OBRATSP,z1.NAME, sum(p1.VAHA) as VAHA,"
@@ -144,8 +145,8 @@ MovementQuery::Clauses MovementQuery::buildClauses(const Choices& choices, const
         c.where = QStringLiteral("where (p1.INTTOVAR = t1.REF)");
         break;
     case Kind::GoodsGroups:
-        c.from = QStringLiteral("from POHYBY.DB p1, TovSkup.db ts1, ") + quotedPath(databasePath, QStringLiteral("cisel.db")) +
-                 QStringLiteral(" c1");
+        c.from = QStringLiteral("from POHYBY.DB p1, TovSkup.db ts1, ") +
+                 quotedPath(databasePath, QStringLiteral("cisel.db")) + QStringLiteral(" c1");
         c.where = QStringLiteral("where (p1.INTTOVAR = ts1.INTTOVAR ) and (ts1.SKUPINA = c1.KOD) and (c1.DRUH = 0)");
         break;
     case Kind::Customers:
@@ -155,7 +156,8 @@ MovementQuery::Clauses MovementQuery::buildClauses(const Choices& choices, const
         break;
     case Kind::CustomerGroups:
         c.from = QStringLiteral("from POHYBY.DB p1, ") + quotedPath(databasePath, QStringLiteral("ZakSkup.db")) +
-                 QStringLiteral(" zs1, ") + quotedPath(databasePath, QStringLiteral("Cisel.db")) + QStringLiteral(" c1");
+                 QStringLiteral(" zs1, ") + quotedPath(databasePath, QStringLiteral("Cisel.db")) +
+                 QStringLiteral(" c1");
         c.where = QStringLiteral("where (p1.INTFIRMA = zs1.INTFIRMA) and (zs1.SKUPINA = c1.KOD) and (c1.DRUH = 1)");
         break;
     case Kind::None:
@@ -323,7 +325,8 @@ void MovementQuery::setOrder(Set which, const QString& field, bool descending)
 {
     Query& q = set(which);
     const bool wasActive = q.isActive();
-    q.sql()[orderLineOf(which)] = QStringLiteral("order by ") + field + (descending ? QStringLiteral(" desc") : QString());
+    q.sql()[orderLineOf(which)] =
+        QStringLiteral("order by ") + field + (descending ? QStringLiteral(" desc") : QString());
     m_orderField[which] = field;
     if (wasActive)
         q.open();

@@ -3,8 +3,8 @@
 // texts, the ordering and the variables of the "Podľa typu" printout.
 #include "MovementFixture.h"
 
-#include "controls/DisplayFormat.h"
 #include "app/TVaxolException.h"
+#include "controls/DisplayFormat.h"
 #include "data/TDM.h"
 #include "views/MovementQuery.h"
 
@@ -65,7 +65,10 @@ protected:
         m_query.reset();
         MovementFixture::TearDown();
     }
-    static QString date(int month, int day) { return DisplayFormat(DisplayFormat::Date).format(QDate(2024, month, day)); }
+    static QString date(int month, int day)
+    {
+        return DisplayFormat(DisplayFormat::Date).format(QDate(2024, month, day));
+    }
 
     std::unique_ptr<MovementQuery> m_query;
 };
@@ -88,7 +91,11 @@ TEST_F(MovementQueryTest, EveryKindAndFilterSelectsTheMovementsAndTotalsItShould
     const QString to = date(3, 31);
     const ClauseCase cases[] = {
         {"no filter, no table: all movements", choices(Kind::None), {"1", "2", "3", "4", "5"}, {}, 242, " Celý rok"},
-        {"goods", choices(Kind::Goods), {"1", "2", "3", "4", "5"}, {"Džús=60", "Chlieb=72", "Voda=110"}, 242,
+        {"goods",
+         choices(Kind::Goods),
+         {"1", "2", "3", "4", "5"},
+         {"Džús=60", "Chlieb=72", "Voda=110"},
+         242,
          " Celý rok"},
         // Customers by name: the two customers "Alfa" share a row.
         {"customers", choices(Kind::Customers), {"1", "2", "3", "4", "5"}, {"Alfa=172", "Beta=70"}, 242, " Celý rok"},
@@ -100,7 +107,11 @@ TEST_F(MovementQueryTest, EveryKindAndFilterSelectsTheMovementsAndTotalsItShould
          334,
          " Celý rok"},
         // The goods group and the customer group share code 1: only goods groups count.
-        {"goods groups", choices(Kind::GoodsGroups), {"1", "2", "3", "4", "5"}, {"Nápoje=170", "Pečivo=72"}, 242,
+        {"goods groups",
+         choices(Kind::GoodsGroups),
+         {"1", "2", "3", "4", "5"},
+         {"Nápoje=170", "Pečivo=72"},
+         242,
          " Celý rok"},
         // The membership table is joined once although the kind has it already.
         {"customer group with its own kind",
@@ -144,9 +155,17 @@ TEST_F(MovementQueryTest, EveryKindAndFilterSelectsTheMovementsAndTotalsItShould
         {"last date only", choices(Kind::None, {}, {}, {}, QDate(2024, 1, 15)), {"1"}, {}, 100, ""},
         {"first date only", choices(Kind::None, {}, {}, QDate(2024, 12, 31)), {"5"}, {}, 32, ""},
         // A ticked filter without a choice matches nothing.
-        {"customer without a choice", choices(Kind::Goods, record(-1, "<nešpecifikovaný zákazník>")), {}, {}, 0,
+        {"customer without a choice",
+         choices(Kind::Goods, record(-1, "<nešpecifikovaný zákazník>")),
+         {},
+         {},
+         0,
          "Zákazník: <nešpecifikovaný zákazník>  Celý rok"},
-        {"goods group without a choice", choices(Kind::GoodsGroups, {}, group(-1)), {}, {}, 0,
+        {"goods group without a choice",
+         choices(Kind::GoodsGroups, {}, group(-1)),
+         {},
+         {},
+         0,
          "Tovar.skupina:   Celý rok"},
     };
     for (const ClauseCase& c : cases) {
@@ -193,14 +212,13 @@ TEST_F(MovementQueryTest, DatesAreBoundAndTheDescriptionShowsThem)
     EXPECT_EQ(m_query->description(), QStringLiteral(" Od: %1  Do: %2 ").arg(date(3, 5), date(3, 31)));
     const MovementQuery::Clauses clauses = MovementQuery::buildClauses(
         choices(Kind::Goods, record(2), group(1), QDate(2024, 3, 5), QDate(2024, 3, 31)), databaseDir());
-    for (const QString& value : {QStringLiteral("2024"), QStringLiteral("'"), QStringLiteral(" 2)"),
-                                 QStringLiteral(" 1)")})
+    for (const QString& value :
+         {QStringLiteral("2024"), QStringLiteral("'"), QStringLiteral(" 2)"), QStringLiteral(" 1)")})
         EXPECT_FALSE(clauses.where.contains(value)) << clauses.where.toStdString();
     QStringList names;
     for (const auto& p : clauses.params)
         names << p.name + QLatin1Char('=') + p.value.toString();
     EXPECT_EQ(names, (QStringList{"ZAKAZNIK=2", "TOVSKUPINA=1", "ODDATUM=2024-03-05", "PODATUM=2024-03-31"}));
-
 }
 
 TEST_F(MovementQueryTest, TheMovementListShowsTheMovementsOwnFieldsOnce)
@@ -212,10 +230,10 @@ TEST_F(MovementQueryTest, TheMovementListShowsTheMovementsOwnFieldsOnce)
         QStringList fields;
         for (int i = 0; i < m.fieldCount(); ++i)
             fields << m.fieldDef(i).name.toUpper();
-        EXPECT_EQ(fields, (QStringList{"INTCIS", "INTTOVAR", "INTFIRMA", "DATUM", "MNOZSTVO", "CENA", "PROFIT",
-                                       "UNITPRICE", "VAHA", "TOVAR", "FIRMA", "ZISK", "PRICE1", "PRICE2", "PRICE3",
-                                       "PRICE4", "PRICE5", "PRICE6", "PRICE7", "PRICE8", "PRICE9", "PRICE10",
-                                       "PRICE11", "PRICE12", "JEDNOTKA", "HMOT"}))
+        EXPECT_EQ(fields, (QStringList{"INTCIS",    "INTTOVAR", "INTFIRMA", "DATUM",    "MNOZSTVO", "CENA",   "PROFIT",
+                                       "UNITPRICE", "VAHA",     "TOVAR",    "FIRMA",    "ZISK",     "PRICE1", "PRICE2",
+                                       "PRICE3",    "PRICE4",   "PRICE5",   "PRICE6",   "PRICE7",   "PRICE8", "PRICE9",
+                                       "PRICE10",   "PRICE11",  "PRICE12",  "JEDNOTKA", "HMOT"}))
             << int(kind);
     }
     // The looked-up and computed fields of a movement.
@@ -318,11 +336,13 @@ TEST_F(MovementQueryTest, VariablesOfTheTypeReport)
     const VariableCase cases[] = {
         {choices(Kind::Goods), s("Prehľad tovarov za rok 2024"), {}},
         {choices(Kind::GoodsGroups, {}, {}, QDate(2024, 3, 5), QDate(2024, 3, 31)),
-         s("Prehľad tovarových skupín za obdobie ") + date(3, 5) + s(" - ") + date(3, 31), {}},
+         s("Prehľad tovarových skupín za obdobie ") + date(3, 5) + s(" - ") + date(3, 31),
+         {}},
         {choices(Kind::Customers, record(2, "Beta"), {}, QDate(2024, 3, 5)),
          s("Prehľad zákazníkov za obdobie od ") + date(3, 5), s("za zákazníka Beta")},
         {choices(Kind::CustomerGroups, group(1, "Veľkoobchod"), record(10, "Voda"), {}, QDate(2024, 3, 31)),
-         s("Prehľad zákazníckych skupín za obdobie do ") + date(3, 31), s("za zákaznícku skupinu Veľkoobchod a za tovar Voda")},
+         s("Prehľad zákazníckych skupín za obdobie do ") + date(3, 31),
+         s("za zákaznícku skupinu Veľkoobchod a za tovar Voda")},
         // A filter whose choice is empty adds nothing.
         {choices(Kind::Goods, record(-1, "<nešpecifikovaný zákazník>"), group(5, "Pečivo")),
          s("Prehľad tovarov za rok 2024"), s("za tovarovú skupinu Pečivo")},

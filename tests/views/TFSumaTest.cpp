@@ -4,14 +4,14 @@
 #include "MovementFixture.h"
 
 #include "app/FileChooser.h"
-#include "data/TDM.h"
-#include "app/TFMain.h"
 #include "controls/BottomPanel.h"
 #include "controls/ChoiceBox.h"
 #include "controls/DataGrid.h"
 #include "controls/DataSetModel.h"
 #include "controls/DateEdit.h"
+#include "data/TDM.h"
 #include "reports/BandReport.h"
+#include "shell/TFMain.h"
 #include "views/TFSuma.h"
 
 #include <QApplication>
@@ -112,8 +112,8 @@ TEST_F(TFSumaTest, OpensWithEveryFilterOffAndAllMovementsListed)
     EXPECT_EQ(w.windowTitle(), s("Sumarizácia obratov a ziskov"));
     for (QCheckBox* c : {w.customerCheck(), w.goodsCheck(), w.fromCheck(), w.toCheck()})
         EXPECT_FALSE(c->isChecked());
-    for (QWidget* input : std::initializer_list<QWidget*>{w.customerChoice(), w.goodsChoice(), w.fromEdit(),
-                                                          w.toEdit(), w.customerGroupRadio(), w.goodsRecordRadio()})
+    for (QWidget* input : std::initializer_list<QWidget*>{w.customerChoice(), w.goodsChoice(), w.fromEdit(), w.toEdit(),
+                                                          w.customerGroupRadio(), w.goodsRecordRadio()})
         EXPECT_FALSE(input->isEnabled());
     EXPECT_TRUE(w.customerRecordRadio()->isChecked());
     EXPECT_TRUE(w.goodsRecordRadio()->isChecked());
@@ -242,7 +242,8 @@ TEST_F(TFSumaTest, TitlesReorderTheirGrid)
     goods->horizontalHeader()->sectionClicked(columnOf(goods, "OBRATSP"));
     EXPECT_EQ(shown(goods, QStringLiteral("FULLNAME")), (QStringList{s("Voda"), s("Chlieb"), s("Džús")}));
     EXPECT_EQ(goods->gridModel()->orderField(), s("OBRATSP"));
-    EXPECT_TRUE(goods->gridModel()->headerData(columnOf(goods, "OBRATSP"), Qt::Horizontal, Qt::FontRole)
+    EXPECT_TRUE(goods->gridModel()
+                    ->headerData(columnOf(goods, "OBRATSP"), Qt::Horizontal, Qt::FontRole)
                     .value<QFont>()
                     .italic());
     goods->horizontalHeader()->sectionClicked(columnOf(goods, "JEDN"));
@@ -270,8 +271,8 @@ TEST_F(TFSumaTest, PrintsTheMovementListAndTheTypeReport)
     ASSERT_EQ(printed.size(), 1);
     EXPECT_TRUE(printed[0].preview);
     EXPECT_EQ(printed[0].data, &w.query().set(Set::Goods));
-    EXPECT_TRUE(printed[0].expandedTitle.endsWith(
-        s(" za obdobie do ") + DisplayFormat(DisplayFormat::Date).format(QDate(2024, 3, 31))))
+    EXPECT_TRUE(printed[0].expandedTitle.endsWith(s(" za obdobie do ") +
+                                                  DisplayFormat(DisplayFormat::Date).format(QDate(2024, 3, 31))))
         << printed[0].expandedTitle.toStdString();
 }
 

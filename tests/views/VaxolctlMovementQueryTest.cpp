@@ -33,7 +33,10 @@ protected:
         return runProcess(builtProgram(s("src/tools/vaxolctl/vaxolctl")),
                           QStringList{s("movement-query"), s("--ini"), iniFile()} + args);
     }
-    static QStringList lines(const ProcessResult& r) { return QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts); }
+    static QStringList lines(const ProcessResult& r)
+    {
+        return QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts);
+    }
 };
 
 TEST_F(VaxolctlMovementQuery, PrintsTheTableTheTotalsAndTheMovements)
@@ -50,7 +53,8 @@ TEST_F(VaxolctlMovementQuery, PrintsTheTableTheTotalsAndTheMovements)
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     const QStringList rows = lines(r);
     ASSERT_EQ(rows.size(), 3);
-    EXPECT_TRUE(rows[0].startsWith(s("INTCIS;INTTOVAR;INTFIRMA;DATUM;MNOZSTVO;CENA;PROFIT;Unitprice;VAHA;TOVAR;FIRMA;ZISK")))
+    EXPECT_TRUE(
+        rows[0].startsWith(s("INTCIS;INTTOVAR;INTFIRMA;DATUM;MNOZSTVO;CENA;PROFIT;Unitprice;VAHA;TOVAR;FIRMA;ZISK")))
         << rows[0].toStdString();
     EXPECT_TRUE(rows[1].startsWith(s("1;10;1;2024-01-15;2;100;20;50;2;Voda;Alfa;20;"))) << rows[1].toStdString();
     EXPECT_TRUE(rows[2].startsWith(s("5;30;1;2024-12-31;4;32;4;8;4;Chlieb;Alfa;4;"))) << rows[2].toStdString();

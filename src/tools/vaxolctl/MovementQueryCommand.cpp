@@ -58,8 +58,8 @@ MovementQuery::Filter filter(const MovementQuery& query, bool customer, const st
     f.key = group ? *group : *record;
     f.name = query.nameOf(customer, f.group, f.key);
     if (f.name.isEmpty()) {
-        const char* what = customer ? (f.group ? "Zákaznícka skupina" : "Zákazník")
-                                    : (f.group ? "Tovarová skupina" : "Tovar");
+        const char* what =
+            customer ? (f.group ? "Zákaznícka skupina" : "Zákazník") : (f.group ? "Tovarová skupina" : "Tovar");
         throw TVaxolException(QStringLiteral("%1 %2 neexistuje.").arg(QString::fromUtf8(what)).arg(f.key));
     }
     return f;
@@ -115,8 +115,8 @@ void runMovementQuery(const MovementQueryOptions& o)
     if (!report->writePdf(file, &error))
         throw TVaxolException(QStringLiteral("Súbor %1 sa nedá zapísať: %2").arg(file, error));
     printOut(QStringLiteral("Zostava: %1 strán, %2 riadkov v %3")
-                 .arg(QString::number(report->report().pageCount()),
-                      QString::number(report->report().totals().rows()), file));
+                 .arg(QString::number(report->report().pageCount()), QString::number(report->report().totals().rows()),
+                      file));
 }
 
 } // namespace
