@@ -26,6 +26,10 @@ if [ ! -f "$demo/db/Cisel.db" ]; then
   # Creates the store-and-year folder of the demo year from the templates, sets the warehouse
   # directory (registry value "Sklad") and fills the transfer tables from the demo warehouse.
   "$ctl" transfer --ini "$VAXOL_INI" --year 2024 --store 12 --warehouse "$demo/sklad" --extract-only
+  # The demo goods' monthly production costs from the demo warehouse's cards; the transfer keeps
+  # them and fills in the rest of each goods row, so profits recomputed from costs differ from
+  # the turnover.
+  "$ctl" demo-costs --ini "$VAXOL_INI" --year 2024 --store 12 --warehouse "$demo/sklad"
   # The demo database itself: a whole transfer from the demo warehouse (stock items, customers,
   # goods, unit ratios, groups, the year's movements and the summaries).
   "$ctl" transfer --ini "$VAXOL_INI" --year 2024 --store 12 --warehouse "$demo/sklad" --moves V,VF

@@ -3,6 +3,7 @@
 #include "app/Progress.h"
 #include "app/Prompter.h"
 #include "app/TRukApplication.h"
+#include "app/TVaxolException.h"
 #include "engine/EngineError.h"
 #include "transfer/TDMY.h"
 #include "views/MonthlyTurnoverData.h"
@@ -284,12 +285,9 @@ bool GoodsData::fillCosts(int targetMonth, int sourceMonth)
     if (m_goods.isEditing() && !m_goods.post())
         return false;
     const QVariant current = m_item;
-    // One statement writes every item at once: the fill is done for all items or for none.
     m_goods.close();
     try {
-        Query fill(m_app.getStockPath(),
-                   QStringLiteral("update Tovary.db set %1 = %2").arg(costField(targetMonth), costField(sourceMonth)));
-        fill.execSql();
+        fillCostsIn(m_app.getStockPath(), targetMonth, sourceMonth);
     } catch (...) {
         m_goods.open();
         throw;
@@ -302,23 +300,44 @@ bool GoodsData::fillCosts(int targetMonth, int sourceMonth)
     return true;
 }
 
+void GoodsData::fillCostsIn(const QString& stockPath, int targetMonth, int sourceMonth)
+{
+    if (targetMonth < 1 || targetMonth > 12)
+        throw TVaxolException(QStringLiteral("Mesiac %1 nie je mesiac od 1 do 12.").arg(targetMonth));
+    if (sourceMonth < 0 || sourceMonth > 12)
+        throw TVaxolException(QStringLiteral("Mesiac %1 nie je mesiac od 1 do 12.").arg(sourceMonth));
+    // Both field names come from the month numbers checked above, never from the caller's text.
+    Query fill(stockPath,
+               QStringLiteral("update Tovary.db set %1 = %2").arg(costField(targetMonth), costField(sourceMonth)));
+    fill.execSql();
+}
+
+void GoodsData::recalcProfitOf(TRukApplication& app)
+{
+    Progress& progress = Progress::current();
+    progress.start(QStringLiteral("Prepočet zisku"), QStringLiteral("Prebieha prepočet zisku z výrobných nákladov ..."),
+                   0, 1);
+    try {
+        TDMY transfer(app);
+        transfer.recalcProfitFromCosts();
+    } catch (...) {
+        progress.closeUnfinished();
+        throw;
+    }
+    progress.finish();
+}
+
 bool GoodsData::recalcProfit()
 {
     // No query of this window reads the movements while they are rewritten.
     for (int p = 0; p < Groups; ++p)
         closePage(Page(p));
-    Progress& progress = Progress::current();
-    progress.start(QStringLiteral("Prepočet zisku"), QStringLiteral("Prebieha prepočet zisku z výrobných nákladov ..."),
-                   0, 1);
     try {
-        TDMY transfer(m_app);
-        transfer.recalcProfitFromCosts();
+        recalcProfitOf(m_app);
     } catch (const std::runtime_error& e) {
-        progress.closeUnfinished();
         Prompter::current().error(TDMY::errorMessage(e));
         return false;
     }
-    progress.finish();
     m_costsChanged = false;
     return true;
 }

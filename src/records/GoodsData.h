@@ -84,12 +84,19 @@ public:
     // keeps its order and its current item. False, changing nothing, for a month out of range
     // or when a pending edit could not be posted. Raises EngineError when the table refuses.
     bool fillCosts(int targetMonth, int sourceMonth);
+    // The fill itself, for the goods table of a store-and-year directory: one statement writes
+    // every item, so the fill is done for all items or for none. Raises TVaxolException for a
+    // month out of range and EngineError when the table refuses.
+    static void fillCostsIn(const QString& stockPath, int targetMonth, int sourceMonth);
 
     bool costsChanged() const { return m_costsChanged; }
     // Recomputes the profit of every movement from the production costs behind the progress
     // window, in one transaction; clears the flag. False when it failed (the error was shown and
     // no movement changed).
     bool recalcProfit();
+    // The recomputation itself, for the application's store and year: behind the progress
+    // window, in one transaction. Raises on failure, and then no movement changed.
+    static void recalcProfitOf(TRukApplication& app);
     // Before the window closes: posts a pending edit (false when refused: the window stays) and,
     // when costs changed, asks whether the profit is recomputed now; Yes recomputes.
     bool queryClose();

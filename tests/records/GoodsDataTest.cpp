@@ -312,3 +312,35 @@ TEST_F(GoodsDataTest, GroupMembershipAndTheKeyRefusal)
 }
 
 } // namespace
+
+// vaxolctl costs fill and recalc-profit: the window's fill and recomputation without the window.
+TEST_F(GoodsDataTest, VaxolctlFillsCostsAndRecomputesTheProfit)
+{
+    movement(1, 10, 1, QDate(2024, 3, 4), 5, 80, 1, 16);
+    movement(2, 20, 1, QDate(2024, 3, 5), 2, 50, 1, 25);
+    const QString vaxolctl = testsupport::builtProgram(QStringLiteral("vaxolctl"));
+    const auto run = [&](QStringList args) {
+        return testsupport::runProcess(vaxolctl, args << QStringLiteral("--ini") << iniFile());
+    };
+
+    // A fill without its source, or of a month that is none, changes nothing and fails.
+    for (const QStringList& refused : {QStringList{"costs", "fill", "--target", "3"},
+                                       QStringList{"costs", "fill", "--target", "13", "--source", "1"},
+                                       QStringList{"costs", "fill", "--target", "3", "--source", "1", "--defined"}}) {
+        const testsupport::ProcessResult done = run(refused);
+        EXPECT_NE(done.exitCode, 0) << refused.join(' ').toStdString();
+        EXPECT_FALSE(done.err.isEmpty()) << refused.join(' ').toStdString();
+    }
+    EXPECT_DOUBLE_EQ(goods(10, "PRICE3").toDouble(), 10);
+
+    const testsupport::ProcessResult filled = run({"costs", "fill", "--target", "3", "--defined"});
+    ASSERT_EQ(filled.exitCode, 0) << filled.err.constData();
+    EXPECT_DOUBLE_EQ(goods(10, "PRICE3").toDouble(), 5);
+    EXPECT_TRUE(goods(20, "PRICE3").isNull()) << "an empty defined cost stays empty";
+    EXPECT_DOUBLE_EQ(profit(1).toDouble(), 1) << "the fill alone leaves the profits";
+
+    const testsupport::ProcessResult recomputed = run({"recalc-profit"});
+    ASSERT_EQ(recomputed.exitCode, 0) << recomputed.err.constData();
+    EXPECT_DOUBLE_EQ(profit(1).toDouble(), 55); // 80 − 5 × 5
+    EXPECT_DOUBLE_EQ(profit(2).toDouble(), 50); // no cost counts with 0
+}

@@ -43,6 +43,7 @@ void addSummaryQueryCommand(CLI::App& app);
 void addGroupsCommand(CLI::App& app);
 void addDailyCommand(CLI::App& app);
 void addMovementQueryCommand(CLI::App& app);
+void addCostsCommands(CLI::App& app);
 // The Qt application object: a GUI one (offscreen without a display) for a command that writes a
 // PDF file (--pdf).
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv);

@@ -72,7 +72,7 @@ void addDemoWarehouseCommand(CLI::App& app)
     auto* costs = app.add_subcommand(
         "demo-costs",
         std::string("Zapíše do tovarov skladu a roka mesačné výrobné náklady z ukážkového skladu.") + changesData());
-    auto* c = new CostOptions;
+    auto c = std::make_shared<CostOptions>();
     c->application.addTo(*costs);
     costs->add_option("--warehouse", c->warehouse, "adresár ukážkového skladu (inak nastavený adresár Sklad)");
     costs->callback([c] { runCommand([&] { runDemoCosts(*c); }); });

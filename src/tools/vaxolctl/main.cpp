@@ -29,6 +29,7 @@ int main(int argc, char** argv)
     vaxolctl::addGroupsCommand(app);
     vaxolctl::addDailyCommand(app);
     vaxolctl::addMovementQueryCommand(app);
+    vaxolctl::addCostsCommands(app);
 
     for (CLI::App* command : app.get_subcommands([](CLI::App*) { return true; }))
         command->group("Príkazy");
