@@ -253,20 +253,24 @@ void TDataPort::prepareGroup(const QString& folder) const
         SqliteDb one(path, true);
         tables.insert(name, schema + QLatin1Char('.') + SqliteDb::quoteName(TableFile::innerTableName(one, path)));
     }
-    const QString members = QStringLiteral("SELECT INTFIRMA FROM %1 WHERE SKUPINA = %2")
-                                .arg(tables.value(QStringLiteral("Zakskup.db")))
-                                .arg(m_group);
+    // Keeps the rows whose customer (field) is a key of the customer table, as a join on the
+    // customer would: a row without a customer goes, and a blank key matches nothing (NOT IN
+    // over a list holding a null would keep every row).
+    const auto keepCustomers = [&db, &tables](const QString& file, const QString& field, const QString& customerTable,
+                                              const QString& condition) {
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IS NULL OR %2 NOT IN "
+                               "(SELECT INTFIRMA FROM %3 WHERE INTFIRMA IS NOT NULL%4)")
+                    .arg(tables.value(file), field, tables.value(customerTable), condition));
+    };
     QStringList prices{QStringLiteral("PRICE = 0")};
     for (int month = 1; month <= 12; ++month)
         prices << QStringLiteral("PRICE%1 = 0").arg(month);
     SqlTransaction transaction(db);
-    db.exec(QStringLiteral("DELETE FROM %1 WHERE INTFIRMA NOT IN (%2)")
-                .arg(tables.value(QStringLiteral("Zakazn.db")), members));
-    const QString customers = QStringLiteral("SELECT INTFIRMA FROM %1").arg(tables.value(QStringLiteral("Zakazn.db")));
-    db.exec(QStringLiteral("DELETE FROM %1 WHERE INTFIRMA NOT IN (%2)")
-                .arg(tables.value(QStringLiteral("Pohyby.db")), customers));
-    db.exec(QStringLiteral("DELETE FROM %1 WHERE IDCIS NOT IN (%2)")
-                .arg(tables.value(QStringLiteral("Firmy.db")), customers));
+    // The group's members, then their movements and firms.
+    keepCustomers(QStringLiteral("Zakazn.db"), QStringLiteral("INTFIRMA"), QStringLiteral("Zakskup.db"),
+                  QStringLiteral(" AND SKUPINA = %1").arg(m_group));
+    keepCustomers(QStringLiteral("Pohyby.db"), QStringLiteral("INTFIRMA"), QStringLiteral("Zakazn.db"), QString());
+    keepCustomers(QStringLiteral("Firmy.db"), QStringLiteral("IDCIS"), QStringLiteral("Zakazn.db"), QString());
     db.exec(QStringLiteral("DELETE FROM %1").arg(tables.value(QStringLiteral("Zasoby.db"))));
     db.exec(QStringLiteral("DELETE FROM %1").arg(tables.value(QStringLiteral("ZasSkup.db"))));
     progress.setText(QStringLiteral("Upravujem súbor tovarov ..."));

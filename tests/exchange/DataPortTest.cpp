@@ -1,11 +1,13 @@
-// Data packages between two installations through vaxolctl: an all-data round trip compared
-// table by table, and packages refused with every local file unchanged.
+// Data packages between two installations through vaxolctl: round trips of the three kinds
+// compared table by table, and packages refused with every local file unchanged.
 #include "TestSupport.h"
 
 #include "app/IniFile.h"
+#include "data/Catalogue.h"
 #include "engine/ProgramLocks.h"
 #include "engine/SqliteDb.h"
 #include "engine/TableFile.h"
+#include "engine/TableFileReplacer.h"
 #include "exchange/TBackupFile.h"
 #include "exchange/TDataPort.h"
 
@@ -59,20 +61,70 @@ protected:
         return run({s(command), s("all"), file, s("--ini"), ini(name)});
     }
 
-    // Every row of a table file, in key order, as text.
-    static QString rows(const QString& path)
+    // The table file in the installation, in its table's directory.
+    QString table(const char* name, const QString& file) const
+    {
+        const bool stockYear = Catalogue::table(file).directory == DirectoryKind::StockYear;
+        return TableFile::resolve(stockYear ? stock(name) : db(name), file);
+    }
+
+    // Every row of a table file, field by field, ordered by all its fields, as text.
+    static std::string rows(const QString& path)
     {
         SqliteDb db(path);
         const QString table = TableFile::innerTableName(db, path);
-        SqlStatement q = db.prepare(s("SELECT * FROM %1 ORDER BY 1, 2").arg(SqliteDb::quoteName(table)));
+        const int fields = db.prepare(s("SELECT * FROM %1").arg(SqliteDb::quoteName(table))).columnCount();
+        QStringList order;
+        for (int i = 1; i <= fields; ++i)
+            order << QString::number(i);
+        SqlStatement q =
+            db.prepare(s("SELECT * FROM %1 ORDER BY %2").arg(SqliteDb::quoteName(table), order.join(QLatin1Char(','))));
         QStringList lines;
         while (q.step()) {
             QStringList values;
             for (int i = 0; i < q.columnCount(); ++i)
-                values << q.text(i);
+                values << (q.isNull(i) ? s("<null>") : q.text(i));
             lines << values.join(QLatin1Char('|'));
         }
-        return lines.join(QLatin1Char('\n'));
+        return lines.join(QLatin1Char('\n')).toStdString();
+    }
+
+    // Compares every table of the kind in installation b with a's, row by row and field by
+    // field. A table named in changes is compared with a's rows as the statements (run on a
+    // copy of a's table) leave them: what the package kind does to that table.
+    void expectSameTables(TDataPort::Kind kind, const QMap<QString, QString>& changes = {}) const
+    {
+        for (const QString& name : TDataPort::packageFiles(kind)) {
+            if (!name.endsWith(s(".db")))
+                continue;
+            QString expected = table("a", name);
+            if (changes.contains(name)) {
+                const QString copy = m_dir.file(s("expected/") + name);
+                QDir().mkpath(QFileInfo(copy).absolutePath());
+                QFile::remove(copy);
+                EXPECT_TRUE(QFile::copy(expected, copy)) << name.toStdString();
+                SqliteDb(copy).exec(changes.value(name));
+                expected = copy;
+            }
+            EXPECT_EQ(rows(table("b", name)), rows(expected)) << name.toStdString();
+        }
+    }
+
+    // What a group package does to a's tables, for a group of the given customers (an SQL list):
+    // only their customers, movements and firms travel, goods without production costs, the
+    // stock tables empty.
+    static QMap<QString, QString> groupChanges(const char* customers)
+    {
+        QStringList prices{s("PRICE = 0")};
+        for (int month = 1; month <= 12; ++month)
+            prices << s("PRICE%1 = 0").arg(month);
+        const QString others = s(" IS NULL OR %2 NOT IN (") + s(customers) + s(")");
+        return {{s("Zakazn.db"), s("DELETE FROM Zakazn WHERE INTFIRMA") + others.arg(s("INTFIRMA"))},
+                {s("Pohyby.db"), s("DELETE FROM Pohyby WHERE INTFIRMA") + others.arg(s("INTFIRMA"))},
+                {s("Firmy.db"), s("DELETE FROM Firmy WHERE IDCIS") + others.arg(s("IDCIS"))},
+                {s("Tovary.db"), s("UPDATE Tovary SET ") + prices.join(s(", "))},
+                {s("Zasoby.db"), s("DELETE FROM Zasoby")},
+                {s("ZasSkup.db"), s("DELETE FROM ZasSkup")}};
     }
 
     // The installation's files, byte for byte (its exchange folder and the lock file aside).
@@ -87,6 +139,26 @@ protected:
                 all.insert(relative, readFile(path));
         }
         return all;
+    }
+
+    // Installation a's group data: customer 1 in group 3, customer 2 in group 4, their firms,
+    // the code lists, goods with production costs, their groups, the stock and its groups.
+    void fillGroupTables() const
+    {
+        SqliteDb(table("a", s("Zakskup.db"))).exec(s("INSERT INTO Zakskup (INTFIRMA, SKUPINA) VALUES (1, 3), (2, 4)"));
+        SqliteDb(table("a", s("Firmy.db"))).exec(s("INSERT INTO Firmy (IDCIS, NAME) VALUES (1, 'F1'), (2, 'F2')"));
+        SqliteDb(table("a", s("Cisel.db")))
+            .exec(s("INSERT INTO Cisel (DRUH, KOD, NAZOV) VALUES (1, 3, 'Juh'), (1, 4, 'Sever'), (2, 1, 'Mliečne')"));
+        SqliteDb(table("a", s("Tovary.db")))
+            .exec(s("INSERT INTO Tovary (REF, FULLNAME, PRICE, PRICE3, PRICE12, HMOTNOST) VALUES "
+                    "(10, 'Mlieko', 5, 6, 7, 1), (11, 'Syr', 0, 0, 2.5, 0.2)"));
+        SqliteDb(table("a", s("Tovskup.db")))
+            .exec(s("INSERT INTO Tovskup (INTTOVAR, SKUPINA) VALUES (10, 1), (11, 1)"));
+        SqliteDb(table("a", s("Skladpol.db")))
+            .exec(s("INSERT INTO Skladpol (IDCIS, NAZOV, SHORTNAME, ZAUJEM) VALUES (1, 'Hlavný', 'H', 'A')"));
+        SqliteDb(table("a", s("Zasoby.db")))
+            .exec(s("INSERT INTO Zasoby (REF, FULLNAME, PRICE1) VALUES (10, 'Mlieko', 4)"));
+        SqliteDb(table("a", s("ZasSkup.db"))).exec(s("INSERT INTO ZasSkup (INTTOVAR, SKUPINA) VALUES (10, 2)"));
     }
 
     // The registry's "Number" of the next all-data export (0 when absent).
@@ -116,16 +188,8 @@ TEST_F(DataPortTest, AllDataRoundTripCarriesEveryTable)
     r = port("import", "b", package());
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
 
-    for (const QString& name : TDataPort::packageFiles(TDataPort::Kind::AllData)) {
-        if (!name.endsWith(s(".db")))
-            continue;
-        const bool shared = QFileInfo::exists(TableFile::resolve(db("a"), name)) &&
-                            !QFileInfo::exists(TableFile::resolve(stock("a"), name));
-        const QString a = TableFile::resolve(shared ? db("a") : stock("a"), name);
-        const QString b = TableFile::resolve(shared ? db("b") : stock("b"), name);
-        EXPECT_EQ(rows(b), rows(a)) << name.toStdString();
-    }
-    EXPECT_NE(rows(TableFile::resolve(stock("b"), s("Pohyby.db"))), QString());
+    expectSameTables(TDataPort::Kind::AllData);
+    EXPECT_NE(rows(TableFile::resolve(stock("b"), s("Pohyby.db"))), "");
     // The summaries are rebuilt from the imported movements.
     EXPECT_EQ(
         SqliteDb(TableFile::resolve(stock("b"), s("Sumar.db"))).scalar(s("select sum(OBRAT) from Sumar")).toDouble(),
@@ -134,14 +198,7 @@ TEST_F(DataPortTest, AllDataRoundTripCarriesEveryTable)
 
 TEST_F(DataPortTest, GroupPackageCarriesTheGroupsCustomersWithoutCostsAndStock)
 {
-    // Customer 1 belongs to group 3, customer 2 to group 4; goods with a cost and a stock row.
-    SqliteDb(TableFile::resolve(db("a"), s("Zakskup.db")))
-        .exec(s("INSERT INTO Zakskup (INTFIRMA, SKUPINA) VALUES (1, 3), (2, 4)"));
-    SqliteDb(TableFile::resolve(db("a"), s("Firmy.db")))
-        .exec(s("INSERT INTO Firmy (IDCIS, NAME) VALUES (1, 'F1'), (2, 'F2')"));
-    SqliteDb(TableFile::resolve(stock("a"), s("Tovary.db")))
-        .exec(s("INSERT INTO Tovary (REF, FULLNAME, PRICE, PRICE3) VALUES (10, 'Mlieko', 5, 6)"));
-    SqliteDb(TableFile::resolve(stock("a"), s("Zasoby.db"))).exec(s("INSERT INTO Zasoby (REF) VALUES (10)"));
+    fillGroupTables();
     const QByteArray movements = readFile(TableFile::resolve(stock("a"), s("Pohyby.db")));
 
     ProcessResult r = run({s("export"), s("group"), package(), s("--group"), s("3"), s("--ini"), ini("a")});
@@ -164,6 +221,57 @@ TEST_F(DataPortTest, GroupPackageCarriesTheGroupsCustomersWithoutCostsAndStock)
         scalar(TableFile::resolve(stock("b"), s("Tovary.db")), "SELECT PRICE + PRICE3 = 0 FROM Tovary WHERE REF = 10"),
         s("1"));
     EXPECT_EQ(scalar(TableFile::resolve(stock("b"), s("Zasoby.db")), "SELECT count(*) FROM Zasoby"), s("0"));
+    expectSameTables(TDataPort::Kind::Group, groupChanges("1"));
+    EXPECT_EQ(exportNumber(), 0) << "only all-data exports are numbered";
+}
+
+TEST_F(DataPortTest, GroupWithoutMembersCarriesEmptyCustomerTables)
+{
+    // Group 9 has no members; a movement without a customer belongs to no group.
+    fillGroupTables();
+    SqliteDb(table("a", s("Pohyby.db")))
+        .exec(s("INSERT INTO Pohyby (INTCIS, INTTOVAR, DATUM, MNOZSTVO, CENA) VALUES (4, 11, '2024-05-01', 1, 9)"));
+    SqliteDb(table("a", s("Zakskup.db"))).exec(s("INSERT INTO Zakskup (INTFIRMA, SKUPINA) VALUES (NULL, 9)"));
+    // b has customers, movements and firms of its own, and visits and plans that the group
+    // package leaves alone.
+    SqliteDb(table("b", s("Zakazn.db"))).exec(s("INSERT INTO Zakazn (INTFIRMA, NAME) VALUES (5, 'Iný')"));
+    SqliteDb(table("b", s("Pohyby.db")))
+        .exec(s("INSERT INTO Pohyby (INTCIS, INTTOVAR, INTFIRMA, DATUM, MNOZSTVO, CENA) VALUES "
+                "(7, 10, 5, '2024-02-01', 1, 4)"));
+    SqliteDb(table("b", s("Firmy.db"))).exec(s("INSERT INTO Firmy (IDCIS, NAME) VALUES (5, 'F5')"));
+    SqliteDb(table("b", s("Navstevy.db")))
+        .exec(s("INSERT INTO Navstevy (INTFIRMA, INTCIS, DOVOD, CIEL) VALUES (5, 1, 'B', 'Cieľ')"));
+    SqliteDb(table("b", s("Zakarty.db"))).exec(s("INSERT INTO Zakarty (INTFIRMA, OBCHNAM) VALUES (5, 'Iný')"));
+    SqliteDb(table("b", s("Plan.db")))
+        .exec(s("INSERT INTO Plan (INTFIRMA, INTZAKSK, INTTOVSK, MESIAC, OBRAT) VALUES (5, 0, 0, 1, 10), (0, 9, 0, 1, "
+                "20)"));
+    const QStringList group = TDataPort::packageFiles(TDataPort::Kind::Group);
+    QMap<QString, std::string> untouched;
+    for (const QString& name : TDataPort::packageFiles(TDataPort::Kind::AllData))
+        if (name.endsWith(s(".db")) && !group.contains(name))
+            untouched.insert(name, rows(table("b", name)));
+
+    ProcessResult r = run({s("export"), s("group"), package(), s("--group"), s("9"), s("--ini"), ini("a")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    // The package holds every table of the kind; the customers, movements and firms are empty.
+    const QString restored = m_dir.file("restored");
+    QDir().mkpath(restored);
+    TBackupFile archive;
+    ASSERT_TRUE(archive.restore(package(), restored));
+    const QStringList empty{s("Zakazn.db"), s("Pohyby.db"), s("Firmy.db"), s("Zasoby.db"), s("ZasSkup.db")};
+    for (const QString& name : group) {
+        const QString path = TableFileReplacer::localPath(restored, name);
+        ASSERT_TRUE(QFileInfo(path).isFile()) << name.toStdString();
+        EXPECT_EQ(rows(path).empty(), empty.contains(name)) << name.toStdString();
+    }
+
+    r = run({s("import"), s("group"), package(), s("--ini"), ini("b")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    expectSameTables(TDataPort::Kind::Group, groupChanges(""));
+    for (auto it = untouched.cbegin(); it != untouched.cend(); ++it)
+        EXPECT_EQ(rows(table("b", it.key())), it.value()) << it.key().toStdString();
+    // The summaries follow the empty movements.
+    EXPECT_EQ(rows(table("b", s("Sumar.db"))), "");
 }
 
 TEST_F(DataPortTest, AnalysisKeepsKnownCustomersAndTheLocalGroupPlans)
@@ -175,6 +283,19 @@ TEST_F(DataPortTest, AnalysisKeepsKnownCustomersAndTheLocalGroupPlans)
     SqliteDb(TableFile::resolve(stock("a"), s("Plan.db")))
         .exec(s(
             "INSERT INTO Plan (INTFIRMA, INTZAKSK, INTTOVSK, MESIAC) VALUES (1, 0, 0, 1), (2, 0, 0, 1), (0, 7, 0, 1)"));
+    // Topics and cards of both customers, with their memo fields.
+    SqliteDb(table("a", s("Navstevy.db")))
+        .exec(
+            s("UPDATE Navstevy SET CIEL = 'Cieľ ' || INTFIRMA, VYSLEDOK = 'Dohoda', DATUM = '2024-03-0' || INTFIRMA"));
+    SqliteDb(table("a", s("Jednania.db")))
+        .exec(s("INSERT INTO Jednania (INTFIRMA, INTNAVSTEVA, INTCIS, TEMA, OBSAH) VALUES "
+                "(1, 1, 1, 'Ceny', 'Zľava 5 %'), (1, 1, 2, 'Dodávky', NULL), (2, 1, 1, 'Ceny', 'Bez zľavy')"));
+    SqliteDb(table("a", s("Zakarty.db")))
+        .exec(s("INSERT INTO Zakarty (INTFIRMA, OBCHNAM, ODBOR, POTENCIAL) VALUES "
+                "(1, 'Prvý obchod', 'Potraviny', 100), (2, 'Druhý obchod', 'Drogéria', 50)"));
+    SqliteDb(table("b", s("Jednania.db")))
+        .exec(s("INSERT INTO Jednania (INTFIRMA, INTNAVSTEVA, INTCIS, TEMA) VALUES (1, 5, 1, 'B')"));
+    SqliteDb(table("b", s("Zakarty.db"))).exec(s("INSERT INTO Zakarty (INTFIRMA, OBCHNAM) VALUES (1, 'B')"));
     SqliteDb(TableFile::resolve(db("b"), s("Zakazn.db")))
         .exec(s("INSERT INTO Zakazn (INTFIRMA, NAME) VALUES (1, 'Prvý')"));
     SqliteDb(TableFile::resolve(db("b"), s("Navstevy.db")))
@@ -202,6 +323,15 @@ TEST_F(DataPortTest, AnalysisKeepsKnownCustomersAndTheLocalGroupPlans)
     EXPECT_EQ(select(TableFile::resolve(stock("b"), s("Plan.db")),
                      "SELECT INTFIRMA, INTZAKSK, MESIAC FROM Plan ORDER BY 1, 2"),
               (QStringList{"0|5|1", "1|0|1"}));
+    // Table by table: a's rows of the customer known here; the plan keeps b's group plan.
+    const QString known = s("DELETE FROM %1 WHERE INTFIRMA <> 1");
+    expectSameTables(TDataPort::Kind::Analysis,
+                     {{s("Navstevy.db"), known.arg(s("Navstevy"))},
+                      {s("Jednania.db"), known.arg(s("Jednania"))},
+                      {s("Zakarty.db"), known.arg(s("Zakarty"))},
+                      {s("Plan.db"), known.arg(s("Plan")) + s("; INSERT INTO Plan (INTFIRMA, INTZAKSK, INTTOVSK, "
+                                                              "MESIAC) VALUES (0, 5, 0, 1)")}});
+    EXPECT_EQ(exportNumber(), 0) << "only all-data exports are numbered";
 }
 
 TEST_F(DataPortTest, RefusedPackagesLeaveEveryLocalFileAsItWas)
