@@ -33,6 +33,8 @@ if [ ! -f "$demo/db/Cisel.db" ]; then
   # The demo database itself: a whole transfer from the demo warehouse (stock items, customers,
   # goods, unit ratios, groups, the year's movements and the summaries).
   "$ctl" transfer --ini "$VAXOL_INI" --year 2024 --store 12 --warehouse "$demo/sklad" --moves V,VF
+  # The stock records of the year from the same demo warehouse's cards and movements.
+  "$ctl" stock-transfer --ini "$VAXOL_INI" --year 2024 --store 12 --stock-dir "$demo/sklad"
 fi
 
 echo "Ukážková inštalácia: $demo (databáza Vaxol, rok 2024, sklad 12, sklad programu Pelto-Sklad v $demo/sklad)"

@@ -31,8 +31,10 @@ GoodsListReport::GoodsListReport(DataSet& goods) : SummaryReport(goods, QStringL
 ProductionCostReport::ProductionCostReport(DataSet& goods) : SummaryReport(goods, QStringLiteral("Výrobné ceny"), kJob)
 {
     m_report.setPage(QPageSize(QPageSize::A4), QPageLayout::Landscape);
-    const char* const months[] = {"Január", "Február", "Marec",     "Apríl",   "Máj",      "Jún",
-                                  "Júl",    "August",  "September", "Október", "November", "December"};
+    // Twelve cost columns and the item's name fit the width of the sheet only with the months'
+    // short names above them.
+    const char* const months[] = {"Jan.", "Feb.", "Mar.", "Apr.", "Máj",  "Jún",
+                                  "Júl",  "Aug.", "Sep.", "Okt.", "Nov.", "Dec."};
     QList<BandReport::Column> columns{numberColumn(QStringLiteral("Kód"), QStringLiteral("REF"), 12),
                                       textColumn(QStringLiteral("Názov tovaru"), QStringLiteral("FULLNAME"), 45),
                                       costColumn(QStringLiteral("Výr.náklady"), QStringLiteral("PRICE"), 18)};

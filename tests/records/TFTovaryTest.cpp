@@ -275,7 +275,7 @@ TEST_F(TFTovaryTest, PrintoutsOfTheGoodsList)
         bool landscape;
     };
     for (const Case c : {Case{GoodsReportDialog::GoodsList, "Zoznam tovarov", "Názov tovaru", false},
-                         Case{GoodsReportDialog::ProductionCosts, "Výrobné ceny", "December", true}}) {
+                         Case{GoodsReportDialog::ProductionCosts, "Výrobné ceny", "Dec.", true}}) {
         const QString file = path(QString::fromUtf8(c.title) + QStringLiteral(".pdf"));
         w->setReportSink([&](BandReport& report, DataSet& data) { ASSERT_TRUE(report.writePdf(data, file)); });
         ModalHandler handler([&](QWidget* dialog) {

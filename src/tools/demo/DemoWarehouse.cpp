@@ -310,7 +310,8 @@ DemoWarehouse::Counts DemoWarehouse::generate(const QString& directory, const Op
             const qint64 recno =
                 card.add({(s == 0 && k == 3) ? QString() : c.ref, name, c.code, QString::fromUtf8(Stores[s].code),
                           mainUnit, rnd.chance(30) ? 10.0 : 20.0, groupCode});
-            if (s == 1 && k == 5)
+            const bool deleted = s == 1 && k == 5;
+            if (deleted)
                 card.markDeleted(recno);
             c.price = round(rnd.between(0.3, 40.0), 2);
             c.cost = round(c.price * rnd.between(0.6, 0.95), 4);
@@ -340,7 +341,9 @@ DemoWarehouse::Counts DemoWarehouse::generate(const QString& directory, const Op
             QVariantList monthly{c.ref, QString::fromUtf8(Stores[s].code)};
             for (int m = 1; m <= 12; ++m)
                 monthly << round(c.cost * (1.0 + 0.02 * std::abs(6.5 - m) / 5.5 + 0.01 * ((k + m) % 3)), 4);
-            costs.add(monthly);
+            // A deleted card is no goods item of the store: it has no costs either.
+            if (!deleted)
+                costs.add(monthly);
             storeCards[s] << c;
         }
     }
