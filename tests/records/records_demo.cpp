@@ -64,6 +64,8 @@ int column(DataGrid* grid, const char* field)
 // A new group typed into a page of the code-lists window and saved with its button.
 void typeGroup(TFCisel* w, int kind, const QString& name)
 {
+    if (w->data().groups(kind).locate(QStringLiteral("NAZOV"), name))
+        return;
     DataGrid* grid = w->grid(kind);
     w->pages()->setCurrentIndex(kind);
     grid->setFocus();
@@ -74,14 +76,20 @@ void typeGroup(TFCisel* w, int kind, const QString& name)
     w->saveButton(kind)->click();
 }
 
-// Puts the current item into the named group through the page's buttons and drop-down.
-void joinGroup(GroupMembershipPage* page, const QString& group)
+// Puts the current item into the named group through the page's buttons and drop-down, unless
+// it is there already (a second run on the same installation).
+void joinGroup(GroupMembershipPage* page, GroupMembership& data, const QString& group)
 {
     const int index = page->groupList()->findText(group);
     if (index < 0) {
         std::fprintf(stderr, "skupina %s chýba v zozname\n", qPrintable(group));
         return;
     }
+    const QVariant code = page->groupList()->itemData(index);
+    Query& rows = data.rows();
+    for (rows.first(); !rows.eof(); rows.next())
+        if (rows.value(QStringLiteral("SKUPINA")).toString() == code.toString())
+            return;
     try {
         page->addGroup();
         page->chooseGroup(index);
@@ -163,7 +171,7 @@ int main(int argc, char** argv)
     items.first();
     for (int i = 0; i < 9 && !items.eof(); ++i, items.next()) {
         settle();
-        joinGroup(goods->groupsPage(), goodsGroups[i / 3]);
+        joinGroup(goods->groupsPage(), goods->data().groups(), goodsGroups[i / 3]);
     }
     items.first();
     items.next();
@@ -173,21 +181,13 @@ int main(int argc, char** argv)
     shot(&main, out.filePath(QStringLiteral("goods.png")));
     goods->pages()->setCurrentIndex(goods->pages()->count() - 1);
     shot(&main, out.filePath(QStringLiteral("goods-groups-page.png")));
-    goods->setReportSink(pdfSink(out.filePath(QStringLiteral("goods-list.pdf")), pdfs));
-    {
-        ModalHandler list([](QWidget* w) {
+    // Each printout is chosen in the window's question of which printout.
+    for (const auto& [choice, file] : {std::pair{GoodsReportDialog::GoodsList, "goods-list.pdf"},
+                                       std::pair{GoodsReportDialog::ProductionCosts, "production-costs.pdf"}}) {
+        goods->setReportSink(pdfSink(out.filePath(QString::fromLatin1(file)), pdfs));
+        ModalHandler answer([choice = choice](QWidget* w) {
             if (auto* d = qobject_cast<GoodsReportDialog*>(w)) {
-                d->button(GoodsReportDialog::GoodsList)->setChecked(true);
-                d->okButton()->click();
-            }
-        });
-        goods->printReport(true);
-    }
-    goods->setReportSink(pdfSink(out.filePath(QStringLiteral("production-costs.pdf")), pdfs));
-    {
-        ModalHandler costs([](QWidget* w) {
-            if (auto* d = qobject_cast<GoodsReportDialog*>(w)) {
-                d->button(GoodsReportDialog::ProductionCosts)->setChecked(true);
+                d->button(choice)->setChecked(true);
                 d->okButton()->click();
             }
         });
@@ -204,7 +204,8 @@ int main(int argc, char** argv)
     cards.first();
     for (int i = 0; i < 40 && !cards.eof(); ++i, cards.next()) {
         settle();
-        joinGroup(stock->groupsPage(), i % 2 ? QStringLiteral("Predajňa") : QString::fromUtf8("Hlavný sklad"));
+        joinGroup(stock->groupsPage(), stock->data().groups(),
+                  i % 2 ? QStringLiteral("Predajňa") : QString::fromUtf8("Hlavný sklad"));
     }
     stock->data().refreshTotals();
     cards.first();
