@@ -334,6 +334,34 @@ TEST_F(DataPortTest, AnalysisKeepsKnownCustomersAndTheLocalGroupPlans)
     EXPECT_EQ(exportNumber(), 0) << "only all-data exports are numbered";
 }
 
+TEST_F(DataPortTest, AnalysisFailingHalfwayLeavesEveryLocalFileAsItWas)
+{
+    // The package's topics hold one key twice (their table lost its primary index): appending
+    // them fails after the local visits were already replaced, and the visits come back.
+    SqliteDb(table("a", s("Navstevy.db")))
+        .exec(s("INSERT INTO Navstevy (INTFIRMA, INTCIS, DOVOD) VALUES (1, 1, 'A1'), (1, 2, 'A2')"));
+    const QString topics = m_dir.file("twice/Jednania.db");
+    QDir().mkpath(QFileInfo(topics).absolutePath());
+    ASSERT_TRUE(QFile::copy(table("a", s("Jednania.db")), topics));
+    SqliteDb(topics).exec(s("DROP INDEX primar; INSERT INTO Jednania (INTFIRMA, INTNAVSTEVA, INTCIS, TEMA) VALUES "
+                            "(1, 1, 1, 'Prvá'), (1, 1, 1, 'Druhá')"));
+    SqliteDb(table("b", s("Zakazn.db"))).exec(s("INSERT INTO Zakazn (INTFIRMA, NAME) VALUES (1, 'Prvý')"));
+    SqliteDb(table("b", s("Navstevy.db"))).exec(s("INSERT INTO Navstevy (INTFIRMA, INTCIS, DOVOD) VALUES (1, 5, 'B')"));
+    SqliteDb(table("b", s("Plan.db")))
+        .exec(s("INSERT INTO Plan (INTFIRMA, INTZAKSK, INTTOVSK, MESIAC) VALUES (1, 0, 0, 1), (0, 5, 0, 1)"));
+    const QStringList list{m_dir.write("analysis/Export.ini", "[Vaxol EXPORT]\r\nTYP EXPORTU=ANALYZA\r\nROK=2024\r\n"),
+                           table("a", s("Navstevy.db")), topics, table("a", s("Zakarty.db")), table("a", s("Plan.db"))};
+    TBackupFile archive;
+    ASSERT_TRUE(archive.backup(list, package()));
+    const QMap<QString, QByteArray> before = files("b");
+
+    const ProcessResult r = run({s("import"), s("analysis"), package(), s("--ini"), ini("b")});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(QString::fromUtf8(r.err).contains(s("Import údajov neprebehol korektne !"))) << r.err.constData();
+    EXPECT_TRUE(QString::fromUtf8(r.err).contains(s("UNIQUE"))) << "it failed while appending: " << r.err.constData();
+    EXPECT_TRUE(files("b") == before);
+}
+
 TEST_F(DataPortTest, RefusedPackagesLeaveEveryLocalFileAsItWas)
 {
     const QString header = m_dir.file("header/Export.ini");
