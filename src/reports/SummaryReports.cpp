@@ -121,10 +121,11 @@ TrptTovDet::TrptTovDet(DataSet& data) : SummaryReport(data, QStringLiteral("Podr
     m_report.setMarginsMm(10, 10, 7, 10);
     const auto three = [](const QVariant& v) { return ReportFormats::number(v, 3); };
     m_report.setColumns(
-        {textColumn(QStringLiteral("Tovar"), QStringLiteral("TOVAR"), 46),
-         moneyColumn(QStringLiteral("Obrat"), QStringLiteral("CENA"), 24),
+        {textColumn(QStringLiteral("Tovar"), QStringLiteral("TOVAR"), 42),
+         // Wide enough for the year's total below it.
+         moneyColumn(QStringLiteral("Obrat"), QStringLiteral("CENA"), 30),
          {QStringLiteral("Dátum"), QStringLiteral("DATUM"), 16, ReportFormats::shortDate, Qt::AlignLeft},
-         textColumn(QStringLiteral("Odberateľ"), QStringLiteral("FIRMA"), 40),
+         textColumn(QStringLiteral("Odberateľ"), QStringLiteral("FIRMA"), 38),
          {QStringLiteral("Množstvo"), QStringLiteral("MNOZSTVO"), 20, three, Qt::AlignRight, true},
          weightColumn(QStringLiteral("Váha(kg)"), QStringLiteral("VAHA"), 20),
          moneyColumn(QStringLiteral("Zisk"), QStringLiteral("ZISK"), 24)});

@@ -243,6 +243,12 @@ void MovementQuery::close()
 void MovementQuery::execute(const Choices& choices, Progress& progress)
 {
     const Clauses clauses = buildClauses(choices, m_app.databasePath());
+    // The movement list and the totals join only what the filters need: the table of a group kind
+    // would list a movement once for each group of its goods item or customer, and not at all
+    // when it belongs to none. Only that table counts a movement in each of its groups.
+    Choices listChoices = choices;
+    listChoices.kind = Kind::None;
+    const Clauses listClauses = buildClauses(listChoices, m_app.databasePath());
     progress.start(QStringLiteral("Vykonávam zadaný dotaz"), QStringLiteral("Pracujem ..."), 0, 10);
     try {
         close();
@@ -251,7 +257,7 @@ void MovementQuery::execute(const Choices& choices, Progress& progress)
         m_totals = {};
         progress.step();
 
-        apply(movements(), clauses);
+        apply(movements(), listClauses);
         movements().open();
         m_description = clauses.description;
         progress.setPosition(3);
@@ -266,7 +272,7 @@ void MovementQuery::execute(const Choices& choices, Progress& progress)
         progress.setPosition(7);
 
         Query& totals = set(Totals);
-        apply(totals, clauses);
+        apply(totals, listClauses);
         totals.open();
         m_totals.turnover = number(totals, QStringLiteral("OBRAT"));
         m_totals.quantity = number(totals, QStringLiteral("MNOZSTVO"));

@@ -205,7 +205,7 @@ void TFSuma::buildGrids()
     const GridColumns columns[] = {
         {col("Čís.tov.", "INTTOVAR", 60, code, asc), col("Tovar", "TOVAR", 200, text),
          col("Čís.odb.", "INTFIRMA", 60, code, asc), col("Odberateľ", "FIRMA", 200, text),
-         col("Dátum", "DATUM", 80, DisplayFormat::Date, asc), col("Množstvo", "MNOZSTVO", 80, qty, desc),
+         col("Dátum", "DATUM", 90, DisplayFormat::Date, asc), col("Množstvo", "MNOZSTVO", 80, qty, desc),
          col("J.", "JEDNOTKA", 35, text), col("Hmotnosť (kg)", "HMOT", 90, qty), col("Cena", "Unitprice", 80, money),
          col("Obrat", "CENA", 100, money, desc), col("Zisk", "ZISK", 90, money)},
         {col("Tovar", "FULLNAME", 240, text, asc), col("Množstvo", "MNSP", 90, qty, desc), col("MJ", "JEDN", 40, text),

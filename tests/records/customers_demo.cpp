@@ -4,6 +4,7 @@
 //   VAXOL_INI=<demo>/Vaxol.ini customers_demo OUT_DIR
 // Questions are answered Yes. Run it under the offscreen platform or a virtual display.
 
+#include "WindowDemo.h"
 #include "app/Prompter.h"
 #include "controls/DataGrid.h"
 #include "controls/DataSetModel.h"
@@ -27,6 +28,10 @@
 #include <cstdio>
 
 namespace {
+
+using windowdemo::Session;
+using windowdemo::settle;
+using windowdemo::shot;
 
 // Types the text key by key into the widget that has the focus, as the user does.
 void type(QWidget* w, const QString& text)
@@ -70,22 +75,6 @@ void ctrlEnter(QWidget* w)
     QApplication::sendEvent(w, &press);
 }
 
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
-
-bool shot(QWidget* window, const QString& file)
-{
-    settle();
-    // A palette of 256 colours keeps the pictures small enough for the repository.
-    const QImage image = window->grab().toImage().convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
-    const bool saved = image.save(file, "PNG", 9);
-    std::printf("%s %s\n", saved ? "uložené" : "CHYBA", qPrintable(file));
-    return saved;
-}
-
 struct Visit
 {
     QString reason;
@@ -99,25 +88,11 @@ struct Visit
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "použitie: customers_demo PRIEČINOK\n");
+    Session session(argc, argv, "customers_demo");
+    if (!session.ready())
         return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    QDir().mkpath(out.path());
-    ScriptedPrompter prompter;
-    prompter.setDefaultAnswer(Prompter::Yes);
-    PrompterGuard guard(prompter);
-
-    TFMain main;
-    main.createDataModules();
-    main.resize(1280, 800);
-    main.show();
-    main.activateWindow();
-    settle();
+    TFMain& main = *session.main;
+    ScriptedPrompter& prompter = session.prompter;
     main.findChild<QAction*>(QStringLiteral("MM_Zakaznici"))->trigger();
     settle();
     auto* w = main.findChild<TFZakazn*>();
@@ -188,30 +163,25 @@ int main(int argc, char** argv)
         v->saveButton()->click();
     }
     v->pages()->setCurrentIndex(TFNavsteva::TopicsPage);
-    shot(&main, out.filePath(QStringLiteral("visit-window.png")));
+    shot(&main, session.file(QStringLiteral("visit-window.png")));
     v->pages()->setCurrentIndex(TFNavsteva::GoalPage);
-    shot(&main, out.filePath(QStringLiteral("visit-window-goal.png")));
+    shot(&main, session.file(QStringLiteral("visit-window-goal.png")));
 
     main.mdiArea()->setActiveSubWindow(customersChild);
     w->pages()->setCurrentIndex(TFZakazn::VisitsPage);
-    shot(&main, out.filePath(QStringLiteral("customers-visits.png")));
+    shot(&main, session.file(QStringLiteral("customers-visits.png")));
     w->pages()->setCurrentIndex(TFZakazn::TurnoverPage);
-    shot(&main, out.filePath(QStringLiteral("customers-turnover.png")));
+    shot(&main, session.file(QStringLiteral("customers-turnover.png")));
     w->pages()->setCurrentIndex(TFZakazn::CardPage);
-    shot(&main, out.filePath(QStringLiteral("customers-card.png")));
+    shot(&main, session.file(QStringLiteral("customers-card.png")));
 
     QStringList pdfs;
     w->setReportSink([&](BandReport& report, DataSet& data) {
-        const QString file = out.filePath(pdfs.isEmpty() ? QStringLiteral("card.pdf") : QStringLiteral("visits.pdf"));
-        QString error;
-        if (!report.writePdf(data, file, &error))
-            std::fprintf(stderr, "%s\n", qPrintable(error));
+        const QString file = session.file(pdfs.isEmpty() ? QStringLiteral("card.pdf") : QStringLiteral("visits.pdf"));
+        windowdemo::writePdf(report, data, file);
         pdfs << file;
-        std::printf("uložené %s\n", qPrintable(file));
     });
     w->printCardButton()->click();
     w->printVisitsButton()->click();
-    if (!prompter.shown().isEmpty())
-        std::printf("otázky a správy:\n%s\n", qPrintable(prompter.texts().join(u'\n')));
     return 0;
 }

@@ -5,6 +5,7 @@
 // Questions are answered Yes. Run it under the offscreen platform or a virtual display.
 
 #include "ModalHandler.h"
+#include "WindowDemo.h"
 #include "app/Prompter.h"
 #include "controls/DataGrid.h"
 #include "controls/DataSetModel.h"
@@ -36,21 +37,9 @@
 
 namespace {
 
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
-
-bool shot(QWidget* window, const QString& file)
-{
-    settle();
-    // A palette of 256 colours keeps the pictures small enough for the repository.
-    const QImage image = window->grab().toImage().convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
-    const bool saved = image.save(file, "PNG", 9);
-    std::printf("%s %s\n", saved ? "uložené" : "CHYBA", qPrintable(file));
-    return saved;
-}
+using windowdemo::Session;
+using windowdemo::settle;
+using windowdemo::shot;
 
 int column(DataGrid* grid, const char* field)
 {
@@ -102,11 +91,8 @@ void joinGroup(GroupMembershipPage* page, GroupMembership& data, const QString& 
 auto pdfSink(const QString& file, QStringList& written)
 {
     return [file, &written](BandReport& report, DataSet& data) {
-        QString error;
-        if (!report.writePdf(data, file, &error))
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-        written << file;
-        std::printf("uložené %s\n", qPrintable(file));
+        if (windowdemo::writePdf(report, data, file))
+            written << file;
     };
 }
 
@@ -124,25 +110,10 @@ template <class Window> Window* openWindow(TFMain& main, const char* command)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "použitie: records_demo PRIEČINOK\n");
+    Session session(argc, argv, "records_demo");
+    if (!session.ready())
         return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    QDir().mkpath(out.path());
-    ScriptedPrompter prompter;
-    prompter.setDefaultAnswer(Prompter::Yes);
-    PrompterGuard guard(prompter);
-
-    TFMain main;
-    main.createDataModules();
-    main.resize(1280, 800);
-    main.show();
-    main.activateWindow();
-    settle();
+    TFMain& main = *session.main;
     QStringList pdfs;
 
     // Groups typed into the code lists.
@@ -155,8 +126,8 @@ int main(int argc, char** argv)
         typeGroup(cisel, TFCisel::StockGroupsPage, QString::fromUtf8(name));
     typeGroup(cisel, TFCisel::CustomerGroupsPage, QStringLiteral("Veľkoobchod"));
     cisel->pages()->setCurrentIndex(TFCisel::GoodsGroupsPage);
-    shot(&main, out.filePath(QStringLiteral("code-lists.png")));
-    cisel->setReportSink(pdfSink(out.filePath(QStringLiteral("goods-groups.pdf")), pdfs));
+    shot(&main, session.file(QStringLiteral("code-lists.png")));
+    cisel->setReportSink(pdfSink(session.file(QStringLiteral("goods-groups.pdf")), pdfs));
     cisel->reportButton(TFCisel::GoodsGroupsPage)->click();
     main.mdiArea()->activeSubWindow()->close();
     settle();
@@ -178,13 +149,13 @@ int main(int argc, char** argv)
     for (int page = 0; page < GoodsData::PageCount; ++page)
         goods->pageBox(GoodsData::Page(page))->setChecked(true);
     goods->pages()->setCurrentIndex(0);
-    shot(&main, out.filePath(QStringLiteral("goods.png")));
+    shot(&main, session.file(QStringLiteral("goods.png")));
     goods->pages()->setCurrentIndex(goods->pages()->count() - 1);
-    shot(&main, out.filePath(QStringLiteral("goods-groups-page.png")));
+    shot(&main, session.file(QStringLiteral("goods-groups-page.png")));
     // Each printout is chosen in the window's question of which printout.
     for (const auto& [choice, file] : {std::pair{GoodsReportDialog::GoodsList, "goods-list.pdf"},
                                        std::pair{GoodsReportDialog::ProductionCosts, "production-costs.pdf"}}) {
-        goods->setReportSink(pdfSink(out.filePath(QString::fromLatin1(file)), pdfs));
+        goods->setReportSink(pdfSink(session.file(QString::fromLatin1(file)), pdfs));
         ModalHandler answer([choice = choice](QWidget* w) {
             if (auto* d = qobject_cast<GoodsReportDialog*>(w)) {
                 d->button(choice)->setChecked(true);
@@ -210,15 +181,13 @@ int main(int argc, char** argv)
     stock->data().refreshTotals();
     cards.first();
     stock->pages()->setCurrentIndex(TFZasoby::InventoryPage);
-    shot(&main, out.filePath(QStringLiteral("stock.png")));
+    shot(&main, session.file(QStringLiteral("stock.png")));
     stock->pages()->setCurrentIndex(TFZasoby::TotalsPage);
-    shot(&main, out.filePath(QStringLiteral("stock-totals.png")));
-    stock->setReportSink(pdfSink(out.filePath(QStringLiteral("stock-item.pdf")), pdfs));
+    shot(&main, session.file(QStringLiteral("stock-totals.png")));
+    stock->setReportSink(pdfSink(session.file(QStringLiteral("stock-item.pdf")), pdfs));
     stock->printMonths(false, true);
-    stock->setReportSink(pdfSink(out.filePath(QStringLiteral("stock-totals.pdf")), pdfs));
+    stock->setReportSink(pdfSink(session.file(QStringLiteral("stock-totals.pdf")), pdfs));
     stock->printMonths(true, true);
 
-    if (!prompter.shown().isEmpty())
-        std::printf("otázky a správy:\n%s\n", qPrintable(prompter.texts().join(u'\n')));
     return pdfs.size() == 5 ? 0 : 1;
 }

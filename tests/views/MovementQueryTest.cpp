@@ -99,12 +99,13 @@ TEST_F(MovementQueryTest, EveryKindAndFilterSelectsTheMovementsAndTotalsItShould
          " Celý rok"},
         // Customers by name: the two customers "Alfa" share a row.
         {"customers", choices(Kind::Customers), {"1", "2", "3", "4", "5"}, {"Alfa=172", "Beta=70"}, 242, " Celý rok"},
-        // Customer 1 is in two groups, customer 3 in none: listed and counted as often.
+        // Customer 1 is in two groups, customer 3 in none: the table counts a movement in each
+        // of its groups, the list and the totals count every movement once.
         {"customer groups",
          choices(Kind::CustomerGroups),
-         {"1", "1", "2", "4", "5", "5"},
+         {"1", "2", "3", "4", "5"},
          {"Sever=132", "Veľkoobchod=202"},
-         334,
+         242,
          " Celý rok"},
         // The goods group and the customer group share code 1: only goods groups count.
         {"goods groups",
