@@ -185,10 +185,13 @@ TEST_F(DataPortTest, AllDataRoundTripCarriesEveryTable)
     EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(QString::fromUtf8(r.err).contains(s("Export údajov neprebehol korektne !"))) << r.err.constData();
     EXPECT_EQ(exportNumber(), 2);
+    const QStringList names = files("b").keys();
     r = port("import", "b", package());
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
 
     expectSameTables(TDataPort::Kind::AllData);
+    // The package's lower-case names replace the local tables, never land beside them.
+    EXPECT_EQ(files("b").keys(), names);
     EXPECT_NE(rows(TableFile::resolve(stock("b"), s("Pohyby.db"))), "");
     // The summaries are rebuilt from the imported movements.
     EXPECT_EQ(
