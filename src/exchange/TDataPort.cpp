@@ -141,6 +141,7 @@ bool TDataPort::exportPackage(Kind kind, const QString& file)
         if (kind == Kind::Group) {
             if (!prepared.isValid())
                 throw TVaxolException(prepared.errorString());
+            requireGroup();
             prepareGroup(prepared.path());
             progress.setText(QStringLiteral("Exportujem súbory  ..."));
         }
@@ -235,6 +236,19 @@ QString TDataPort::checkTables(Kind kind, const QString& folder) const
         }
     }
     return {};
+}
+
+void TDataPort::requireGroup() const
+{
+    // A code that names no customer group would make a package without customers that looks
+    // like a good one.
+    const QString path = TableFile::resolve(m_app.databasePath(), QStringLiteral("Cisel.db"));
+    SqliteDb db(path, true);
+    SqlStatement find = db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE DRUH = 1 AND KOD = ?")
+                                       .arg(SqliteDb::quoteName(TableFile::innerTableName(db, path))));
+    find.bind(1, m_group);
+    if (!find.step())
+        throw TVaxolException(QStringLiteral("Skupina zákazníkov %1 nie je v číselníku.").arg(m_group));
 }
 
 void TDataPort::prepareGroup(const QString& folder) const

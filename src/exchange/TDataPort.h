@@ -78,6 +78,8 @@ private:
     void replaceAnalysis(const QString& folder) const;
     // The group package's tables, prepared in folder: the group's customers, their movements and
     // firms, all code lists and memberships, goods without production costs, empty stock tables.
+    // Raises TVaxolException when the chosen code is no customer group.
+    void requireGroup() const;
     void prepareGroup(const QString& folder) const;
 
     TRukApplication& m_app;

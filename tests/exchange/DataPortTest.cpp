@@ -232,6 +232,7 @@ TEST_F(DataPortTest, GroupWithoutMembersCarriesEmptyCustomerTables)
 {
     // Group 9 has no members; a movement without a customer belongs to no group.
     fillGroupTables();
+    SqliteDb(table("a", s("Cisel.db"))).exec(s("INSERT INTO Cisel (DRUH, KOD, NAZOV) VALUES (1, 9, 'Prázdna')"));
     SqliteDb(table("a", s("Pohyby.db")))
         .exec(s("INSERT INTO Pohyby (INTCIS, INTTOVAR, DATUM, MNOZSTVO, CENA) VALUES (4, 11, '2024-05-01', 1, 9)"));
     SqliteDb(table("a", s("Zakskup.db"))).exec(s("INSERT INTO Zakskup (INTFIRMA, SKUPINA) VALUES (NULL, 9)"));
@@ -275,6 +276,23 @@ TEST_F(DataPortTest, GroupWithoutMembersCarriesEmptyCustomerTables)
         EXPECT_EQ(rows(table("b", it.key())), it.value()) << it.key().toStdString();
     // The summaries follow the empty movements.
     EXPECT_EQ(rows(table("b", s("Sumar.db"))), "");
+}
+
+// A group package names an existing customer group; a goods group of the same code is none.
+TEST_F(DataPortTest, GroupPackageOfNoCustomerGroupIsRefused)
+{
+    fillGroupTables();
+    const struct
+    {
+        QStringList group;
+        const char* message;
+    } cases[] = {{{}, "--group KOD"}, {{s("--group"), s("1")}, "Skupina zákazníkov 1 nie je v číselníku."}};
+    for (const auto& c : cases) {
+        const ProcessResult r = run(QStringList{s("export"), s("group"), package(), s("--ini"), ini("a")} + c.group);
+        EXPECT_NE(r.exitCode, 0) << c.message;
+        EXPECT_TRUE(QString::fromUtf8(r.err).contains(s(c.message))) << r.err.constData();
+        EXPECT_FALSE(QFileInfo::exists(package())) << c.message;
+    }
 }
 
 TEST_F(DataPortTest, AnalysisKeepsKnownCustomersAndTheLocalGroupPlans)

@@ -54,6 +54,9 @@ void addExchangeCommands(CLI::App& app)
         options->addKindAndFile(*command);
         command->callback([=] {
             runCommand([&] {
+                if (options->kind == TDataPort::Kind::Group && command->count("--group") == 0 &&
+                    std::string(name) == "export")
+                    throw TVaxolException(QStringLiteral("Balík group potrebuje skupinu zákazníkov: --group KOD."));
                 const auto application = options->open();
                 TDataPort port(*application);
                 port.setGroup(options->group);
