@@ -42,6 +42,8 @@ inline void fillBenchMasterData(const TRukApplication& app)
         t.setValue(QStringLiteral("REF"), i);
         t.setValue(QStringLiteral("FULLNAME"), QStringLiteral("Tovar číslo %1").arg(i));
         t.setValue(QStringLiteral("UNIT"), i % 3 ? QStringLiteral("ks") : QStringLiteral("kg"));
+        // A unit weight for most items, none for every seventh.
+        t.setValue(QStringLiteral("HMOTNOST"), i % 7 ? QVariant(0.25 * (i % 9)) : QVariant());
     });
     fillBenchTable(db, QStringLiteral("Cisel.db"), 16, [](Table& t, int i) {
         const bool goods = i <= 10;
