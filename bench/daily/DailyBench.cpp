@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -99,10 +100,10 @@ int main(int argc, char** argv)
             steps.append(Step{what, {}, 0});
         Step& step = steps[index];
         step.figures.ours.append(ours);
-        // The engine reads a bare grouping name that the select list takes from one table as
+        // The engine reads a bare grouping or ordering name that the select list takes from one table as
         // that table's column; SQLite calls it ambiguous, so the shell gets it qualified.
         QString statement = set.sqlText();
-        statement.replace(QStringLiteral("group by INTFIRMA"), QStringLiteral("group by a.INTFIRMA"));
+        statement.replace(QRegularExpression(QStringLiteral("\\bby INTFIRMA\\b")), QStringLiteral("by a.INTFIRMA"));
         step.figures.shell.append(shell.run({statement}));
         step.rows = rowsRead;
     };

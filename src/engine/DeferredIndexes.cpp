@@ -20,11 +20,9 @@ bool DeferredIndexes::build(SqliteDb& db)
     if (m_indexes.isEmpty())
         return false;
     const auto indexes = std::exchange(m_indexes, {});
-    // SQLite sorts the keys of a new index in runs as large as the page cache: one huge run
-    // held in memory is sorted through cache misses, while small runs merged from temporary
-    // files are several times faster. If the temporary store cannot be switched here, the
-    // indexes are built all the same, only slower.
-    db.tryExec(QStringLiteral("PRAGMA temp_store=FILE; PRAGMA cache_size=-2000"));
+    // If the temporary store cannot be switched here, the indexes are built all the same, only
+    // slower.
+    db.tryExec(SqliteDb::sortingSettings());
     try {
         for (const auto& index : indexes)
             db.exec(index.second);

@@ -154,6 +154,9 @@ void Query::prepare()
     m_local.reset();
     m_preparedText.clear();
     m_db = std::make_unique<SqliteDb>(QStringLiteral(":memory:"));
+    // The tables are attached, each with a page cache of its own: the empty main database's
+    // cache only sizes the sort runs of a grouping or ordering over many rows.
+    m_db->tryExec(SqliteDb::sortingSettings());
     m_local = std::make_unique<LocalSql>(*m_db, m_directory);
     const QString translated = m_local->translate(text);
     m_stmt = std::make_unique<SqlStatement>(m_db->prepare(translated));

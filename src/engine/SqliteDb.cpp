@@ -314,6 +314,11 @@ QString SqliteDb::defaultSettings()
     return QStringLiteral("PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY");
 }
 
+QString SqliteDb::sortingSettings()
+{
+    return QStringLiteral("PRAGMA temp_store=FILE; PRAGMA cache_size=-2000");
+}
+
 bool SqliteDb::tryExec(const QString& sql)
 {
     return sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;

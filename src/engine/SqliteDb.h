@@ -73,6 +73,10 @@ public:
     bool tryExec(const QString& sql);
     // The settings every connection starts with (page cache and temporary store).
     static QString defaultSettings();
+    // Settings for sorting many rows (a new index, a large grouping or ordering): SQLite sorts
+    // in runs as large as the main page cache; one huge run held in memory is sorted through
+    // cache misses, while small runs merged from temporary files are several times faster.
+    static QString sortingSettings();
     SqlStatement prepare(const QString& sql) { return SqlStatement(this, sql); }
     // The first column of the first row, or a null value.
     QVariant scalar(const QString& sql);
