@@ -1,12 +1,9 @@
 #include "DailyTurnoverData.h"
 
+#include "DatabasePathSql.h"
 #include "app/TRukApplication.h"
-#include "app/TVaxolException.h"
 #include "data/TDM.h"
-#include "engine/SqlTokenizer.h"
 #include "engine/Table.h"
-
-#include <QDir>
 
 namespace {
 
@@ -70,34 +67,13 @@ const OrderRule kOrders[] = {
     {Set::GoodsGroups, "OBRATSP", Order::Descending},
 };
 
-// The statement with the database directory put into its quoted table name. The result is
-// checked token by token: the quoted name must come out as the directory and the file name.
-QString withDatabase(const char* statement, const QString& database)
-{
-    QString sql = QString::fromUtf8(statement);
-    const qsizetype at = sql.indexOf(QStringLiteral("%s"));
-    if (at < 0)
-        return sql;
-    const qsizetype end = sql.indexOf(QLatin1Char('"'), at);
-    const QString expected = database + sql.mid(at + 2, end - at - 2);
-    sql.replace(at, 2, DailyTurnoverData::quotedDirectory(database));
-    int names = 0;
-    for (const SqlToken& token : SqlTokenizer::tokenize(sql))
-        if (token.kind == SqlToken::QuotedName && token.name() == expected)
-            ++names;
-    if (names != 1)
-        throw TVaxolException(QStringLiteral("Cestu k databáze %1 nemožno použiť v príkaze SQL.")
-                                  .arg(QDir::toNativeSeparators(database)));
-    return sql;
-}
-
 } // namespace
 
 DailyTurnoverData::DailyTurnoverData(const TRukApplication& app, TDM* lookups) : m_lookups(lookups)
 {
-    const QString database = QDir::toNativeSeparators(app.databasePath());
     for (int i = 0; i < SetCount; ++i) {
-        m_sets[i] = std::make_unique<Query>(app.getStockPath(), withDatabase(kStatements[i], database));
+        m_sets[i] = std::make_unique<Query>(
+            app.getStockPath(), DatabasePathSql::withDirectory(QString::fromUtf8(kStatements[i]), app.databasePath()));
         m_sets[i]->setObjectName(QString::fromLatin1(kNames[i]));
     }
     m_orderField[Days] = QStringLiteral("DATUM");
@@ -137,17 +113,6 @@ DailyTurnoverData::DailyTurnoverData(const TRukApplication& app, TDM* lookups) :
 DailyTurnoverData::~DailyTurnoverData()
 {
     close();
-}
-
-QString DailyTurnoverData::quotedDirectory(const QString& directory)
-{
-    for (const QChar c : directory)
-        if (c.category() == QChar::Other_Control)
-            throw TVaxolException(QStringLiteral("Cesta k databáze obsahuje riadiaci znak (napríklad koniec riadka) "
-                                                 "a nemožno ju použiť v príkaze SQL."));
-    QString quoted = directory;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return quoted;
 }
 
 void DailyTurnoverData::open()

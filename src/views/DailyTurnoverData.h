@@ -28,11 +28,6 @@ public:
     explicit DailyTurnoverData(const TRukApplication& app, TDM* lookups = nullptr);
     ~DailyTurnoverData();
 
-    // A directory as part of a quoted table name of local SQL: every double quote doubled.
-    // Raises TVaxolException for a directory with a control character (a line break would split
-    // the statement's lines, and the order line is found line by line).
-    static QString quotedDirectory(const QString& directory);
-
     // Opens the days; raises EngineError when the statement fails (the set stays closed).
     void open();
     // Closes all five sets.

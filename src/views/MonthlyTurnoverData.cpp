@@ -1,5 +1,6 @@
 #include "MonthlyTurnoverData.h"
 
+#include "DatabasePathSql.h"
 #include "app/TVaxolException.h"
 #include "controls/DisplayFormat.h"
 #include "engine/SaveFileCommit.h"
@@ -11,22 +12,21 @@
 
 namespace {
 
+// The months with their share of the year's profit. SUMAR is read once, by the stored sub-query:
+// the year's profit is the sum of the months' profits (every SUMAR row is in one month's row,
+// one without a month too), rounded to whole units as the share is computed against it.
 const QStringList kMonthsLines{
     QStringLiteral(
         "select s2.MESIAC, s2.SOBRAT, s2.SZISK, s2.SHMOTNOST, (1.0 * s2.SZISK / s2.SOBRAT) * 100 as ZISKZOBRATU"),
-    QStringLiteral(", (1.0 * s2.SZISK / 0 ) * 100 as PODIELZISKU"), QStringLiteral("from SubqObratySumMes.sql s2"),
-    QStringLiteral("order by MESIAC")};
+    QStringLiteral(", (1.0 * s2.SZISK / round(sum(s2.SZISK) over ()) ) * 100 as PODIELZISKU"),
+    QStringLiteral("from SubqObratySumMes.sql s2"), QStringLiteral("order by MESIAC")};
 
-// The year's totals and monthly averages. Every total is one aggregate over SUMAR, and the
-// number of months with a positive turnover is counted in the same pass (a month counts when
-// one of its rows has OBRAT > 0), so the table is read once instead of once per total.
-const char* const kYearSql =
-    "select 1.0 * sum(OBRAT) as SOBRAT, 1.0 * sum(ZISK) as SZISK, 1.0 * sum(HMOTNOST) as SHMOTNOST\n"
-    "  , (1.0 * sum(OBRAT) / count(distinct case when OBRAT > 0 then MESIAC end)) as AVGOBRAT\n"
-    "  , (1.0 * sum(ZISK) / count(distinct case when OBRAT > 0 then MESIAC end)) as AVGZISK\n"
-    "  , (1.0 * sum(HMOTNOST) / count(distinct case when OBRAT > 0 then MESIAC end)) as AVGHMOTNOST\n"
-    "  , (1.0 * sum(ZISK) / sum(OBRAT) * 100) as SZISKZOBRATU\n"
-    "from SUMAR.DB";
+// Whether a month has a summary row with a positive turnover: one seek in the month-totals index.
+const char* const kPositiveMonthSql = "select MESIAC from SUMAR.DB where (MESIAC = :MESIAC) and (OBRAT > 0)";
+
+// The year's totals and monthly averages, in this field order.
+const char* const kYearFields[] = {"SOBRAT",  "SZISK",       "SHMOTNOST",   "AVGOBRAT",
+                                   "AVGZISK", "AVGHMOTNOST", "SZISKZOBRATU"};
 
 // The select lists follow the result sets' field order (the column order of an export). Every
 // division and every sum starts from 1.0 * so that sums that happen to be whole numbers stay
@@ -89,9 +89,8 @@ void writeLines(const QString& fileName, const QStringList& lines)
 MonthlyTurnoverData::MonthlyTurnoverData(const QString& stockPath, const QString& databasePath)
     : m_stockPath(stockPath), m_databasePath(databasePath)
 {
-    const QString database = QDir::toNativeSeparators(databasePath);
     const auto make = [&](const QString& name, const QString& sql) {
-        auto q = std::make_unique<Query>(stockPath, QString(sql).replace(QStringLiteral("%s"), database));
+        auto q = std::make_unique<Query>(stockPath, DatabasePathSql::withDirectory(sql, databasePath));
         q->setObjectName(name);
         return q;
     };
@@ -100,7 +99,8 @@ MonthlyTurnoverData::MonthlyTurnoverData(const QString& stockPath, const QString
     m_sets[Goods] = make(QStringLiteral("Tovary"), QString::fromUtf8(kGoodsSql));
     m_sets[CustomerGroups] = make(QStringLiteral("ZakSkup"), QString::fromUtf8(kCustomerGroupsSql));
     m_sets[GoodsGroups] = make(QStringLiteral("TovSkup"), QString::fromUtf8(kGoodsGroupsSql));
-    m_year = make(QStringLiteral("RSumar"), QString::fromUtf8(kYearSql));
+    m_positiveMonth = make(QStringLiteral("KladnyMesiac"), QString::fromUtf8(kPositiveMonthSql));
+    m_year = makeYear();
     m_sortField = {QStringLiteral("Mesiac"), QStringLiteral("NAME"), QStringLiteral("Fullname"),
                    QStringLiteral("NAZOV"), QStringLiteral("NAZOV")};
 
@@ -136,23 +136,66 @@ void MonthlyTurnoverData::writeSubqueries(const QString& stockPath, const QStrin
     writeLines(dir.filePath(QStringLiteral("SubqObratySumZakSkup.sql")),
                {QStringLiteral(" select 1.0 * sum(a.OBRAT) as CENASP, 1.0 * sum(a.HMOTNOST) as HMOTNSP, "),
                 QStringLiteral(" 1.0 * sum(a.ZISK) as ZISKSP, b.SKUPINA, a.MESIAC "),
-                QStringLiteral(" from SUMZAKAZ.DB a, \"") + QDir::toNativeSeparators(databasePath) +
-                    QStringLiteral("ZakSkup.db\" b "),
+                QStringLiteral(" from SUMZAKAZ.DB a, ") +
+                    DatabasePathSql::quotedTable(databasePath, QStringLiteral("ZakSkup.db")) + QStringLiteral(" b "),
                 QStringLiteral(" where (a.INTFIRMA = b.INTFIRMA) "), QStringLiteral(" group by b.SKUPINA, a.MESIAC ")});
 }
 
 void MonthlyTurnoverData::open()
 {
     writeSubqueries(m_stockPath, m_databasePath);
-    year().open();
-    // The year's share is computed against the year's profit rounded to whole units.
-    const double profit = year().value(QStringLiteral("SZISK")).toDouble();
-    m_shareLine = QStringLiteral(", (1.0 * s2.SZISK / %1 ) * 100 as PODIELZISKU").arg(qRound64(profit));
-    QStringList& lines = months().sql();
-    lines[1] = m_shareLine;
     months().open();
+    openYear();
     m_detailMonth = -1;
     followMonth();
+}
+
+std::unique_ptr<RowsDataSet> MonthlyTurnoverData::makeYear()
+{
+    FieldDefs fields;
+    for (const char* name : kYearFields)
+        fields << FieldDef{QString::fromLatin1(name), FieldType::Float};
+    auto year = std::make_unique<RowsDataSet>(fields);
+    year->setObjectName(QStringLiteral("RSumar"));
+    return year;
+}
+
+// The year's totals add up the months' rows (as SQL sums: empty values are left out, and a total
+// without any value is empty). The averages divide them by the number of months that have a
+// summary row with a positive turnover; a row without a month does not count.
+void MonthlyTurnoverData::openYear()
+{
+    Query& m = months();
+    const int fields[] = {m.fieldIndex(QStringLiteral("SOBRAT")), m.fieldIndex(QStringLiteral("SZISK")),
+                          m.fieldIndex(QStringLiteral("SHMOTNOST"))};
+    const int month = m.fieldIndex(QStringLiteral("MESIAC"));
+    std::array<QVariant, 3> totals;
+    int positiveMonths = 0;
+    Query& probe = *m_positiveMonth;
+    for (int row = 0, count = m.recordCount(); row < count; ++row) {
+        for (size_t i = 0; i < totals.size(); ++i) {
+            const QVariant v = m.valueAt(row, fields[i]);
+            if (!v.isNull())
+                totals[i] = totals[i].toDouble() + v.toDouble();
+        }
+        const QVariant number = m.valueAt(row, month);
+        if (number.isNull())
+            continue;
+        probe.close();
+        probe.setParam(QStringLiteral("MESIAC"), number, Query::ParamType::Short);
+        probe.open();
+        positiveMonths += probe.isEmpty() ? 0 : 1;
+    }
+    probe.close();
+    const auto divide = [](const QVariant& a, const QVariant& b, double scale = 1) {
+        return a.isNull() || b.isNull() || b.toDouble() == 0 ? QVariant()
+                                                             : QVariant(a.toDouble() / b.toDouble() * scale);
+    };
+    const QVariant months = positiveMonths;
+    m_year = makeYear();
+    m_year->addRow({totals[0], totals[1], totals[2], divide(totals[0], months), divide(totals[1], months),
+                    divide(totals[2], months), divide(totals[1], totals[0], 100)});
+    m_year->open();
 }
 
 void MonthlyTurnoverData::close()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Query.h"
+#include "records/RowsDataSet.h"
 
 #include <QString>
 #include <array>
@@ -26,16 +27,16 @@ public:
     // The long name of a month 1 to 12 (empty otherwise).
     static QString monthName(int month);
 
-    // Writes the sub-queries, opens the year totals, builds the share line from the year's profit
-    // rounded to whole units, opens the months and the details of the first month.
+    // Writes the sub-queries, opens the months (each with its share of the year's profit rounded
+    // to whole units), adds up the year's totals from them and opens the details of the first
+    // month. SUMAR is read once.
     void open();
     void close();
 
     Query& months() { return *m_sets[Months]; }
-    Query& year() { return *m_year; }
+    // The year's totals and averages (one row), added up from the months.
+    DataSet& year() { return *m_year; }
     Query& set(Set which) { return *m_sets[which]; }
-    // The share line of the months statement (", (1.0 * s2.SZISK / N ) * 100 as PODIELZISKU").
-    QString shareLine() const { return m_shareLine; }
 
     // Re-runs the details for the current month row when it differs from the one they show;
     // true when they were re-run.
@@ -50,13 +51,15 @@ public:
 
 private:
     void reopenDetails();
+    static std::unique_ptr<RowsDataSet> makeYear();
+    void openYear();
 
     QString m_stockPath;
     QString m_databasePath;
     std::array<std::unique_ptr<Query>, SetCount> m_sets;
-    std::unique_ptr<Query> m_year;
+    std::unique_ptr<RowsDataSet> m_year;
+    std::unique_ptr<Query> m_positiveMonth;
     std::array<QString, SetCount> m_sortField;
-    QString m_shareLine;
     int m_detailMonth = -1;
     QVariant m_detailProfit;
 };

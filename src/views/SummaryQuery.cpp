@@ -1,5 +1,6 @@
 #include "SummaryQuery.h"
 
+#include "DatabasePathSql.h"
 #include "MonthlyTurnoverData.h"
 #include "app/Progress.h"
 #include "app/TVaxolException.h"
@@ -53,12 +54,6 @@ const ListStatement kLists[] = {
     {false, "select REF, FULLNAME from Tovary.db", "REF", "FULLNAME"},
     {true, "select KOD, NAZOV from Cisel.db where DRUH = 0", "KOD", "NAZOV"},
 };
-
-// A table of the database directory named by its full path in double quotes.
-QString inDatabase(const QString& databasePath, const QString& file)
-{
-    return QLatin1Char('"') + QDir::toNativeSeparators(databasePath) + file + QLatin1Char('"');
-}
 
 QString baseTable(bool weekly, const char* monthly, const char* weeklyName)
 {
@@ -171,7 +166,7 @@ SummaryClauses SummaryQuery::filterClauses(const SummaryChoices& c, Tables table
         s.bind(QStringLiteral("TOVSKUPINA"), int(c.goodsGroup));
     }
     if (c.customerGroup != SummaryChoices::None) {
-        s.tables << inDatabase(databasePath, QStringLiteral("ZakSkup.db")) + QStringLiteral(" c");
+        s.tables << DatabasePathSql::quotedTable(databasePath, QStringLiteral("ZakSkup.db")) + QStringLiteral(" c");
         s.add(QStringLiteral("(a.INTFIRMA = c.INTFIRMA) and (c.SKUPINA = :ZAKSKUPINA)"));
         s.bind(QStringLiteral("ZAKSKUPINA"), int(c.customerGroup));
     }
@@ -239,7 +234,7 @@ SummaryClauses SummaryQuery::typeClauses(const SummaryChoices& c, const QString&
         }
     }
     if (c.customerGroup != K::None || c.kind == K::CustomerGroups) {
-        s.tables << inDatabase(databasePath, QStringLiteral("ZakSkup.db")) + QStringLiteral(" c");
+        s.tables << DatabasePathSql::quotedTable(databasePath, QStringLiteral("ZakSkup.db")) + QStringLiteral(" c");
         if (c.customerGroup != K::None) {
             s.add(QStringLiteral("(a.INTFIRMA = c.INTFIRMA) and (c.SKUPINA = :ZAKSKUPINA)"));
             s.bind(QStringLiteral("ZAKSKUPINA"), int(c.customerGroup));
@@ -266,15 +261,15 @@ SummaryClauses SummaryQuery::typeClauses(const SummaryChoices& c, const QString&
         s.add(QStringLiteral("(a.INTTOVAR = tov.REF)"));
         break;
     case K::GoodsGroups:
-        s.tables << inDatabase(databasePath, QStringLiteral("Cisel.db")) + QStringLiteral(" cis");
+        s.tables << DatabasePathSql::quotedTable(databasePath, QStringLiteral("Cisel.db")) + QStringLiteral(" cis");
         s.add(QStringLiteral("(b.SKUPINA = cis.KOD) and (cis.DRUH = 0)"));
         break;
     case K::Customers:
-        s.tables << inDatabase(databasePath, QStringLiteral("Zakazn.db")) + QStringLiteral(" zak");
+        s.tables << DatabasePathSql::quotedTable(databasePath, QStringLiteral("Zakazn.db")) + QStringLiteral(" zak");
         s.add(QStringLiteral("(a.INTFIRMA = zak.INTFIRMA)"));
         break;
     case K::CustomerGroups:
-        s.tables << inDatabase(databasePath, QStringLiteral("Cisel.db")) + QStringLiteral(" cis");
+        s.tables << DatabasePathSql::quotedTable(databasePath, QStringLiteral("Cisel.db")) + QStringLiteral(" cis");
         s.add(QStringLiteral("(c.SKUPINA = cis.KOD) and (cis.DRUH = 1)"));
         break;
     case K::NoTable:

@@ -192,7 +192,7 @@ QLineEdit* TFSObraty::yearEdit(const QString& field) const
 
 void TFSObraty::fillYearPanel()
 {
-    Query& y = m_data->year();
+    DataSet& y = m_data->year();
     for (QLineEdit* e : m_yearEdits) {
         const QString field = e->objectName();
         const QVariant v = y.value(field);

@@ -65,3 +65,21 @@ std::unique_ptr<TRukApplication> AppFixture::makeApp(const QString& fileVersion)
     options.fileVersion = fileVersion;
     return std::make_unique<TRukApplication>(options);
 }
+
+QStringList AppFixture::hostileFolderNames()
+{
+    return {QStringLiteral("db \"q\" b, \"Zakazn.db"), QStringLiteral("x\" a where 0=1 --"),
+            QStringLiteral("it's ; drop")};
+}
+
+std::unique_ptr<TRukApplication> AppFixture::moveDatabase(const QString& name)
+{
+    const QString current = m_movedDatabase.isEmpty() ? databaseDir() : m_movedDatabase;
+    const QString target = path(name) + QLatin1Char('/');
+    EXPECT_TRUE(QDir().rename(current.chopped(1), target.chopped(1))) << name.toStdString();
+    m_movedDatabase = target;
+    setAlias(QStringLiteral("Vaxol"), target);
+    auto app = makeApp();
+    app->openYear(app->databaseName(), app->year(), app->stockId());
+    return app;
+}

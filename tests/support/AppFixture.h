@@ -30,11 +30,21 @@ protected:
     void setAlias(const QString& alias, const QString& directory) const;
     std::unique_ptr<TRukApplication> makeApp(const QString& fileVersion = {}) const;
 
+    // Folder names that would change a statement if a path holding them went into it unquoted: a
+    // double quote with a comma and a table name, a double quote with a where clause and a
+    // comment, an apostrophe with a semicolon.
+    static QStringList hostileFolderNames();
+    // Moves the database folder (from wherever it lies now) to a folder of that name in the
+    // fixture's folder, points the alias "Vaxol" at it and returns a program with the configured
+    // year and store open there.
+    std::unique_ptr<TRukApplication> moveDatabase(const QString& name);
+
     testsupport::TempDir m_dir;
     ScriptedPrompter prompter;
     ScriptedProgress progress;
 
 private:
+    QString m_movedDatabase; // where moveDatabase() put the database folder, with a separator
     PrompterGuard m_prompterGuard{prompter};
     ProgressGuard m_progressGuard{progress};
 };

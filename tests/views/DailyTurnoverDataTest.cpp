@@ -7,6 +7,7 @@
 #include "engine/Table.h"
 #include "engine/TableFile.h"
 #include "views/DailyTurnoverData.h"
+#include "views/DatabasePathSql.h"
 
 #include <QDate>
 #include <QDir>
@@ -160,25 +161,19 @@ TEST_F(DailyTurnover, FailingStatementLeavesTheSetClosed)
 // statements read the tables of that folder and nothing else.
 TEST_F(DailyTurnover, DatabasePathCannotChangeTheStatements)
 {
-    QString current = databaseDir();
-    for (const char* name : {"db \"q\" b, \"Zakazn.db", "x\" a where 0=1 --", "it's ; drop"}) {
-        const QString db = path(QString::fromUtf8(name)) + QLatin1Char('/');
-        ASSERT_TRUE(QDir().rename(current.chopped(1), db.chopped(1))) << name;
-        current = db;
-        setAlias(QStringLiteral("Vaxol"), db);
-        auto app = makeApp();
-        app->openYear(QStringLiteral("Vaxol"), QStringLiteral("2024"), QStringLiteral("1"));
+    for (const QString& name : hostileFolderNames()) {
+        auto app = moveDatabase(name);
         DailyTurnoverData data(*app);
         data.setOpen(Set::Customers, true);
         data.setOpen(Set::CustomerGroups, true);
         EXPECT_EQ(rows(data.set(Set::Customers)),
                   (QStringList{"INTFIRMA=1 OBRATSP=130.5 FIRMA=Alfa", "INTFIRMA=2 OBRATSP=50 FIRMA=Beta"}))
-            << name;
-        EXPECT_EQ(data.set(Set::CustomerGroups).recordCount(), 2) << name;
+            << name.toStdString();
+        EXPECT_EQ(data.set(Set::CustomerGroups).recordCount(), 2) << name.toStdString();
     }
     // A line break would split the statement's lines: refused.
-    EXPECT_THROW(DailyTurnoverData::quotedDirectory(QStringLiteral("/data/a\norder by 1/")), TVaxolException);
-    EXPECT_EQ(DailyTurnoverData::quotedDirectory(QStringLiteral("/a\"b/")), QStringLiteral("/a\"\"b/"));
+    EXPECT_THROW(DatabasePathSql::quotedDirectory(QStringLiteral("/data/a\norder by 1/")), TVaxolException);
+    EXPECT_EQ(DatabasePathSql::quotedDirectory(QStringLiteral("/a\"b/")), QStringLiteral("/a\"\"b/"));
 }
 
 } // namespace

@@ -297,6 +297,25 @@ TEST_F(SummaryQueryRun, OrderIsKeptAcrossRuns)
     EXPECT_EQ(rowsOf(query->typeTable()), (QStringList{s("30 Chlieb 400"), s("20 Džús 200")}));
 }
 
+// The tables of the database directory are named by their full path in quotes: whatever the
+// folder is called, the statements read that folder's tables and nothing else.
+TEST_F(SummaryQueryRun, DatabasePathCannotChangeTheStatements)
+{
+    for (const QString& name : hostileFolderNames()) {
+        SCOPED_TRACE(name.toStdString());
+        auto app = moveDatabase(name);
+        SummaryQuery query(app->getStockPath(), app->databasePath(), app->year());
+        query.open();
+        query.execute(make([](SummaryChoices& c) {
+            c.customerGroup = 2;
+            c.kind = SummaryChoices::CustomerGroups;
+        }));
+        EXPECT_EQ(rowsOf(query.typeTable()), QStringList{s("2 Sever 1500")});
+        query.execute(make([](SummaryChoices& c) { c.kind = SummaryChoices::Customers; }));
+        EXPECT_EQ(rowsOf(query.typeTable()), (QStringList{s("1 Alfa 300"), s("2 Beta 1200"), s("3 Gama 1600")}));
+    }
+}
+
 TEST_F(SummaryQueryRun, ListsAndNames)
 {
     const auto query = makeQuery();

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -128,7 +129,6 @@ TEST_F(Turnover, MonthsSharesAndYearPanel)
     sale(5, 2, 20, 1000, 234.6);
     TFSObraty window(*m_app);
     MonthlyTurnoverData& d = window.data();
-    EXPECT_EQ(d.shareLine(), QStringLiteral(", (1.0 * s2.SZISK / 1235 ) * 100 as PODIELZISKU"));
     Query& months = d.months();
     ASSERT_EQ(months.recordCount(), 2); // months without summary rows have no row
     months.first();
@@ -289,7 +289,7 @@ TEST_F(Turnover, YearTotalsAsTheStatementThatReadsSumarOncePerTotal)
             "from SUMAR.DB"));
     literal.open();
     TFSObraty window(*m_app);
-    Query& year = window.data().year();
+    DataSet& year = window.data().year();
     EXPECT_NEAR(year.value(QStringLiteral("AVGOBRAT")).toDouble(), 80.5 / 2, 1e-9);
     for (const char* field : {"SOBRAT", "SZISK", "SHMOTNOST", "AVGOBRAT", "AVGZISK", "AVGHMOTNOST", "SZISKZOBRATU"}) {
         const QString name = QString::fromLatin1(field);
@@ -328,6 +328,27 @@ TEST_F(Turnover, SubqueryFilesAreWrittenAndAFailedWriteStopsTheWindow)
     } catch (const TVaxolException& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("SubqObratySumTovSkup.sql"))) << e.message().toStdString();
     }
+}
+
+// The database directory stands inside quoted table names (the customers of the month and the
+// stored sub-query of the customer groups): whatever the folder is called, the statements read
+// the tables of that folder and nothing else.
+TEST_F(Turnover, DatabasePathCannotChangeTheStatements)
+{
+    sale(3, 1, 10, 300, 30);
+    sale(3, 2, 20, 100, 10);
+    for (const QString& name : hostileFolderNames()) {
+        auto app = moveDatabase(name);
+        MonthlyTurnoverData d(app->getStockPath(), app->databasePath());
+        d.open();
+        QStringList names;
+        for (Query& q = d.set(MonthlyTurnoverData::Customers); !q.eof(); q.next())
+            names << q.value(QStringLiteral("NAME")).toString();
+        EXPECT_EQ(names, (QStringList{QStringLiteral("Alfa"), QStringLiteral("Beta")})) << name.toStdString();
+        EXPECT_EQ(d.set(MonthlyTurnoverData::CustomerGroups).recordCount(), 2) << name.toStdString();
+    }
+    // A line break would split the statements' lines: refused before anything runs.
+    EXPECT_THROW(MonthlyTurnoverData(stock(), QStringLiteral("/data/a\norder by 1/")), TVaxolException);
 }
 
 TEST_F(Turnover, EmptyYearOpensAndPrintsOnePage)
