@@ -157,6 +157,12 @@ void Query::prepare()
     // The tables are attached, each with a page cache of its own: the empty main database's
     // cache only sizes the sort runs of a grouping or ordering over many rows.
     m_db->tryExec(SqliteDb::sortingSettings());
+    // A read-only result reads the tables it attaches through memory mapping: a statement that
+    // runs over most of a large table (the month totals of a year's summaries) otherwise spends
+    // a third of its time copying pages into the page cache. A live result writes, and keeps the
+    // plain reads.
+    if (m_livePath.isEmpty())
+        m_db->tryExec(SqliteDb::mappedReadSettings());
     m_local = std::make_unique<LocalSql>(*m_db, m_directory);
     const QString translated = m_local->translate(text);
     m_stmt = std::make_unique<SqlStatement>(m_db->prepare(translated));

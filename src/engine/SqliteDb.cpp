@@ -319,6 +319,11 @@ QString SqliteDb::sortingSettings()
     return QStringLiteral("PRAGMA temp_store=FILE; PRAGMA cache_size=-2000");
 }
 
+QString SqliteDb::mappedReadSettings()
+{
+    return QStringLiteral("PRAGMA mmap_size=1073741824");
+}
+
 bool SqliteDb::tryExec(const QString& sql)
 {
     return sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;

@@ -77,6 +77,11 @@ public:
     // in runs as large as the main page cache; one huge run held in memory is sorted through
     // cache misses, while small runs merged from temporary files are several times faster.
     static QString sortingSettings();
+    // Settings for reading large tables: databases attached from then on are read through memory
+    // mapping (up to 1 GB of each file) instead of being copied page by page into the cache.
+    // SQLite keeps the mapping consistent with its own locks; a read error of the disk then
+    // stops the program instead of failing the statement.
+    static QString mappedReadSettings();
     SqlStatement prepare(const QString& sql) { return SqlStatement(this, sql); }
     // The first column of the first row, or a null value.
     QVariant scalar(const QString& sql);
