@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BenchInstallation.h"
 #include "app/TRukApplication.h"
 #include "engine/TableFile.h"
 
@@ -15,11 +16,6 @@
 
 // The reference side of the view benchmarks: the window's own statements run by the sqlite3
 // shell over the same table files, and the figures of both sides over several runs.
-
-inline double benchMs(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 inline double benchMedian(QList<double> values)
 {

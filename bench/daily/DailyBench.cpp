@@ -51,44 +51,11 @@ struct Step
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchSetup::useOffscreenPlatform();
     QApplication qtApp(argc, argv);
-    int rows = 1000000;
-    int runs = 3;
-    QString dir;
-    const QStringList args = qtApp.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--rows"))
-            rows = args[i + 1].toInt();
-        else if (args[i] == QLatin1String("--runs"))
-            runs = std::max(1, args[i + 1].toInt());
-        else if (args[i] == QLatin1String("--dir"))
-            dir = args[i + 1];
-    }
-    QTemporaryDir temp;
-    if (dir.isEmpty())
-        dir = temp.path();
-    QDir().mkpath(dir);
-    const QDir root(dir);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root.filePath(QStringLiteral("registry")));
-    QString iniFile = root.filePath(QStringLiteral("Vaxol.ini"));
-    if (!QFile::exists(iniFile)) {
-        QElapsedTimer timer;
-        timer.start();
-        iniFile = makeBenchInstallation(root, rows);
-        std::printf("store with %d movements built in %.1f s\n", rows, benchMs(timer) / 1000);
-    }
-    TRukApplication::Options options;
-    options.iniFileName = iniFile;
-    TRukApplication app(options);
-    app.openYear(app.databaseName(), app.year(), app.stockId());
-    {
-        Query count(app.getStockPath(), QStringLiteral("select count(*) from Pohyby.db"));
-        count.open();
-        std::printf("store %s, year %s: %lld movements in %s\n", qPrintable(app.stockId()), qPrintable(app.year()),
-                    count.field(0).asInteger(), qPrintable(QDir::toNativeSeparators(app.getStockPath())));
-    }
+    BenchSetup setup(qtApp.arguments());
+    const int runs = setup.runs;
+    TRukApplication& app = setup.open();
     // The main window holds the data module of the lookups for the whole session.
     TDM lookups(app);
 
@@ -148,8 +115,6 @@ int main(int argc, char** argv)
     for (const Step& step : steps)
         step.figures.report(QStringLiteral("%1 (%2 rows)").arg(step.what).arg(step.rows), worst);
     std::printf("worst ratio ours / sqlite3: %.2f (target: at most 1.5)\n", worst);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak memory of the process: %ld MB\n", usage.ru_maxrss / 1024);
+    BenchSetup::printPeakMemory();
     return 0;
 }

@@ -5,7 +5,7 @@
 //
 //   views_bench [--rows N] [--dir DIR] [--ini FILE] [--runs N] [--pdf DIR]
 //     --rows  movements (default 1,000,000)
-//     --dir   build the installation there and keep it (default: a temporary folder)
+//     --dir   build the installation there and keep it; an installation already there is reused
 //     --ini   measure an existing installation instead (e.g. the demo one made by a whole
 //             transfer): its configuration names the database, the year and the store
 //     --runs  openings to time (default 3)
@@ -39,11 +39,6 @@
 
 namespace {
 
-double ms(QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 // CPU time of the process (user and system) in milliseconds: on a busy machine the wall time of
 // one opening says little, its CPU time does not depend on the neighbours.
 double cpuMs()
@@ -58,15 +53,12 @@ double cpuMs()
 // their summaries; returns its configuration file.
 QString buildInstallation(const QDir& root, int rows)
 {
-    QElapsedTimer timer;
-    timer.start();
     const QString ini = makeBenchInstallation(root, rows);
     TRukApplication::Options options;
     options.iniFileName = ini;
     TRukApplication app(options);
     if (!TDBA(app).buildSummaries())
         std::fprintf(stderr, "summaries failed\n");
-    std::printf("store with %d movements and its summaries built in %.1f s\n", rows, ms(timer) / 1000);
     return ini;
 }
 
@@ -74,42 +66,12 @@ QString buildInstallation(const QDir& root, int rows)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchSetup::useOffscreenPlatform();
     QApplication qtApp(argc, argv);
-    int rows = 1000000;
-    int runs = 3;
-    QString dir;
-    QString iniFile;
-    QString pdfDir;
-    const QStringList args = qtApp.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--rows"))
-            rows = args[i + 1].toInt();
-        else if (args[i] == QLatin1String("--runs"))
-            runs = args[i + 1].toInt();
-        else if (args[i] == QLatin1String("--dir"))
-            dir = args[i + 1];
-        else if (args[i] == QLatin1String("--ini"))
-            iniFile = args[i + 1];
-        else if (args[i] == QLatin1String("--pdf"))
-            pdfDir = args[i + 1];
-    }
-    QTemporaryDir temp;
-    if (dir.isEmpty())
-        dir = temp.path();
-    QDir().mkpath(dir);
-    const QDir root(dir);
-    // Window layouts go to a registry of the benchmark's own.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root.filePath(QStringLiteral("registry")));
-    if (iniFile.isEmpty())
-        iniFile = buildInstallation(root, rows);
-    TRukApplication::Options options;
-    options.iniFileName = iniFile;
-    TRukApplication app(options);
-    app.openYear(app.databaseName(), app.year(), app.stockId());
-    std::printf("store %s of %s, year %s: %s\n", qPrintable(app.stockId()), qPrintable(app.databaseName()),
-                qPrintable(app.year()), qPrintable(QDir::toNativeSeparators(app.getStockPath())));
+    BenchSetup setup(qtApp.arguments());
+    const int runs = setup.runs;
+    TRukApplication& app = setup.open(buildInstallation);
+    const QString pdfDir = setup.option(QStringLiteral("--pdf"));
     {
         const QString sumar = TableFile::resolve(app.getStockPath(), QStringLiteral("Sumar.db"));
         bool indexed = false;
@@ -130,7 +92,7 @@ int main(int argc, char** argv)
         window->resize(1280, 800);
         window->show();
         QApplication::processEvents();
-        std::printf("run %d: open and show TFSObraty: %.0f ms (CPU %.0f ms)\n", run, ms(timer), cpuMs() - cpu);
+        std::printf("run %d: open and show TFSObraty: %.0f ms (CPU %.0f ms)\n", run, benchMs(timer), cpuMs() - cpu);
 
         Query& months = window->data().months();
         double worst = 0;
@@ -140,7 +102,7 @@ int main(int argc, char** argv)
             timer.restart();
             months.moveTo(m);
             QApplication::processEvents();
-            const double t = ms(timer);
+            const double t = benchMs(timer);
             worst = std::max(worst, t);
             total += t;
         }
@@ -156,7 +118,7 @@ int main(int argc, char** argv)
             customers.writePdf(QDir(pdfDir).filePath(QStringLiteral("customers-march.pdf")));
             std::printf("yearly report (%d pages) and March customers report (%d pages, %d rows): %.0f ms\n",
                         yearly.report().pageCount(), customers.report().pageCount(), customers.report().totals().rows(),
-                        ms(timer));
+                        benchMs(timer));
         }
         delete window;
     }
@@ -184,7 +146,7 @@ int main(int argc, char** argv)
         window->resize(1280, 800);
         window->show();
         QApplication::processEvents();
-        std::printf("run %d: open and show TFSSuma: %.0f ms (CPU %.0f ms)\n", run, ms(timer), cpuMs() - cpu);
+        std::printf("run %d: open and show TFSSuma: %.0f ms (CPU %.0f ms)\n", run, benchMs(timer), cpuMs() - cpu);
         for (const Case& c : cases) {
             const int keys[] = {c.customer, c.customerGroup, c.goods, c.goodsGroup};
             for (int f = 0; f < SummaryQuery::FilterCount; ++f) {
@@ -198,14 +160,12 @@ int main(int argc, char** argv)
             cpu = cpuMs();
             window->executeButton()->click();
             QApplication::processEvents();
-            std::printf("run %d: Vykonaj (%s): %.0f ms (CPU %.0f ms), %s\n", run, c.name, ms(timer), cpuMs() - cpu,
+            std::printf("run %d: Vykonaj (%s): %.0f ms (CPU %.0f ms), %s\n", run, c.name, benchMs(timer), cpuMs() - cpu,
                         qPrintable(window->query().parameterLine()));
         }
         delete window;
     }
 
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak memory of the process: %ld MB\n", usage.ru_maxrss / 1024);
+    BenchSetup::printPeakMemory();
     return 0;
 }
