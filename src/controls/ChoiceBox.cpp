@@ -8,6 +8,10 @@
 ChoiceBox::ChoiceBox(QWidget* parent) : QComboBox(parent)
 {
     setEditable(false);
+    // The width follows the number of characters of the longest entry (see reload()): the combo
+    // box's own sizing measures the text of every entry, tens of milliseconds for a list of
+    // thousands of customers each time a window opens.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     addItem(QString(), QString::fromLatin1(NoKey));
     connect(this, &QComboBox::activated, this, &ChoiceBox::userChose);
 }
@@ -45,6 +49,11 @@ void ChoiceBox::reload()
     }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return SlovakCollation::compare(a.shown, b.shown) < 0; });
+    // Wide enough for the longest entry, up to 30 characters (never narrower than a window set).
+    qsizetype longest = m_blankText.size();
+    for (const Entry& e : entries)
+        longest = std::max(longest, e.shown.size());
+    setMinimumContentsLength(std::max(minimumContentsLength(), int(std::min<qsizetype>(longest, 30))));
     const QSignalBlocker blocker(this);
     clear();
     addItem(m_blankText, QString::fromLatin1(NoKey));
