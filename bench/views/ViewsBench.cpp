@@ -3,18 +3,24 @@
 // "Mesačné obraty" and to move to each month (all four details re-run), and the printouts; then
 // the time to open the query screen "Sumarizácia obratov a ziskov" and to run "Vykonaj".
 //
-//   views_bench [--rows N] [--dir DIR] [--ini FILE] [--runs N] [--pdf DIR]
+//   views_bench [--rows N] [--dir DIR] [--ini FILE] [--runs N] [--pdf DIR] [--progress-window]
 //     --rows  movements (default 1,000,000)
 //     --dir   build the installation there and keep it; an installation already there is reused
 //     --ini   measure an existing installation instead (e.g. the demo one made by a whole
 //             transfer): its configuration names the database, the year and the store
 //     --runs  openings to time (default 3)
 //     --pdf   also write the yearly and the monthly customer report of March there
+//     --progress-window  "Vykonaj" drives the program's progress window, as it does in the program
+//
+// Beside each wall time: the CPU time, and where the rest went (waiting for a core while the
+// machine is loaded, or blocked on the disk, a lock or a timer).
 
 #include "../common/BenchInstallation.h"
 #include "app/Aliases.h"
+#include "app/Progress.h"
 #include "app/TRukApplication.h"
 #include "controls/ChoiceBox.h"
+#include "controls/TFReindex.h"
 #include "data/NewDatabase.h"
 #include "engine/Query.h"
 #include "engine/Table.h"
@@ -35,6 +41,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <optional>
 #include <sys/resource.h>
 
 namespace {
@@ -48,6 +55,59 @@ double cpuMs()
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
+
+// The main thread's own CPU time and the time it waited, ready to run, for a core (both in
+// milliseconds, from /proc; zero where the system does not tell).
+struct ThreadTimes
+{
+    double cpu = 0;
+    double queued = 0;
+};
+
+ThreadTimes threadTimes()
+{
+    ThreadTimes t;
+    if (FILE* f = std::fopen("/proc/thread-self/schedstat", "r")) {
+        unsigned long long run = 0, wait = 0;
+        if (std::fscanf(f, "%llu %llu", &run, &wait) == 2)
+            t = {double(run) / 1e6, double(wait) / 1e6};
+        std::fclose(f);
+    }
+    return t;
+}
+
+// One timed step: its wall time, the process's CPU time, and where the wall time beyond the main
+// thread's CPU time went: waiting for a core (the neighbours' load on a shared machine) or
+// blocked (disk, locks, sleeps, timers).
+class Span
+{
+public:
+    Span() { restart(); }
+    void restart()
+    {
+        m_wall.restart();
+        m_cpu = cpuMs();
+        m_thread = threadTimes();
+    }
+    QByteArray text() const
+    {
+        const double wall = benchMs(m_wall);
+        const ThreadTimes now = threadTimes();
+        const double queued = now.queued - m_thread.queued;
+        const double blocked = std::max(0.0, wall - (now.cpu - m_thread.cpu) - queued);
+        return QStringLiteral("%1 ms (CPU %2 ms, waiting for a core %3 ms, blocked %4 ms)")
+            .arg(wall, 0, 'f', 0)
+            .arg(cpuMs() - m_cpu, 0, 'f', 0)
+            .arg(queued, 0, 'f', 0)
+            .arg(blocked, 0, 'f', 0)
+            .toUtf8();
+    }
+
+private:
+    QElapsedTimer m_wall;
+    double m_cpu = 0;
+    ThreadTimes m_thread;
+};
 
 // A new installation in `dir` (database "Vaxol", year 2024, store 1) with `rows` movements and
 // their summaries; returns its configuration file.
@@ -86,13 +146,12 @@ int main(int argc, char** argv)
 
     QElapsedTimer timer;
     for (int run = 1; run <= runs; ++run) {
-        timer.restart();
-        const double cpu = cpuMs();
+        Span span;
         auto* window = new TFSObraty(app);
         window->resize(1280, 800);
         window->show();
         QApplication::processEvents();
-        std::printf("run %d: open and show TFSObraty: %.0f ms (CPU %.0f ms)\n", run, benchMs(timer), cpuMs() - cpu);
+        std::printf("run %d: open and show TFSObraty: %s\n", run, span.text().constData());
 
         Query& months = window->data().months();
         double worst = 0;
@@ -139,14 +198,17 @@ int main(int argc, char** argv)
         {"week 20, goods", 0, 0, 0, 0, 0, 20, SummaryChoices::Goods},
         {"goods item, customer groups", 0, 0, 1, 0, 0, 0, SummaryChoices::CustomerGroups},
     };
+    TFReindex progress;
+    std::optional<ProgressGuard> progressGuard;
+    if (qtApp.arguments().contains(QStringLiteral("--progress-window")))
+        progressGuard.emplace(progress);
     for (int run = 1; run <= runs; ++run) {
-        timer.restart();
-        double cpu = cpuMs();
+        Span span;
         auto* window = new TFSSuma(app);
         window->resize(1280, 800);
         window->show();
         QApplication::processEvents();
-        std::printf("run %d: open and show TFSSuma: %.0f ms (CPU %.0f ms)\n", run, benchMs(timer), cpuMs() - cpu);
+        std::printf("run %d: open and show TFSSuma: %s\n", run, span.text().constData());
         for (const Case& c : cases) {
             const int keys[] = {c.customer, c.customerGroup, c.goods, c.goodsGroup};
             for (int f = 0; f < SummaryQuery::FilterCount; ++f) {
@@ -156,11 +218,10 @@ int main(int argc, char** argv)
             window->periodBox()->setCurrentIndex(c.period);
             window->weekBox()->setCurrentIndex(c.week);
             window->setKind(c.kind);
-            timer.restart();
-            cpu = cpuMs();
+            span.restart();
             window->executeButton()->click();
             QApplication::processEvents();
-            std::printf("run %d: Vykonaj (%s): %.0f ms (CPU %.0f ms), %s\n", run, c.name, benchMs(timer), cpuMs() - cpu,
+            std::printf("run %d: Vykonaj (%s): %s, %s\n", run, c.name, span.text().constData(),
                         qPrintable(window->query().parameterLine()));
         }
         delete window;
