@@ -448,8 +448,6 @@ Query& SummaryQuery::list(Filter which)
         const ListStatement& l = kLists[which];
         q = std::make_unique<Query>(l.database ? m_databasePath : m_stockPath, QString::fromLatin1(l.sql));
     }
-    if (!q->isActive())
-        q->open();
     return *q;
 }
 
@@ -466,6 +464,8 @@ QString SummaryQuery::listShownField(Filter which)
 std::optional<QString> SummaryQuery::nameOf(Filter which, qint64 key)
 {
     Query& q = list(which);
+    if (!q.isActive())
+        q.open();
     if (!q.locate(listKeyField(which), key))
         return std::nullopt;
     return q.value(listShownField(which)).toString().trimmed();

@@ -103,7 +103,8 @@ public:
     void setOrder(Set which, const QString& field, bool descending);
     const QString& sortField(Set which) const { return m_sortField[which]; }
 
-    // The choice lists (key field, shown field), opened on first use.
+    // The choice lists (key field, shown field), made on first use and left closed: the choice box
+    // that shows one opens it (and reads it once, not twice).
     Query& list(Filter which);
     static QString listKeyField(Filter which);
     static QString listShownField(Filter which);
