@@ -8,6 +8,7 @@
 #include "engine/EngineError.h"
 #include "engine/Query.h"
 #include "engine/Table.h"
+#include "views/DatabasePathSql.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -99,8 +100,7 @@ TDPlan::TDPlan(const TRukApplication& app)
 
     // The customer group memberships lie in the database directory: that table is named by
     // its full path.
-    m_zakSkupFile =
-        QLatin1Char('"') + QDir::toNativeSeparators(m_databasePath + QStringLiteral("ZakSkup.db")) + QLatin1Char('"');
+    m_zakSkupFile = DatabasePathSql::quotedTable(m_databasePath, QStringLiteral("ZakSkup.db"));
 
     m_plnenieZakaz = makeQuery(QStringLiteral("PlnenieZakaz"), planLines(QStringLiteral("INTFIRMA")));
     m_plnenieZakaz->sql()[2] = QStringLiteral("where (INTZAKSK=0) and (INTTOVSK = :TOVSK)");

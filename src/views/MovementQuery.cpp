@@ -1,5 +1,7 @@
 #include "MovementQuery.h"
 
+#include "DatabasePathSql.h"
+
 #include "app/Progress.h"
 #include "app/TRukApplication.h"
 #include "app/TVaxolException.h"
@@ -43,14 +45,6 @@ const QStringList kTotalsLines{QStringLiteral("select sum(p1.CENA) as OBRAT, sum
 int orderLineOf(MovementQuery::Set which)
 {
     return which == MovementQuery::Movements ? 3 : 4;
-}
-
-// A table file of the database directory as a quoted name in a statement.
-QString quotedPath(const QString& databasePath, const QString& file)
-{
-    QString path = QDir::toNativeSeparators(databasePath) + file;
-    path.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + path + QLatin1Char('"');
 }
 
 QString dateText(const QDate& date)
@@ -146,18 +140,18 @@ MovementQuery::Clauses MovementQuery::buildClauses(const Choices& choices, const
         break;
     case Kind::GoodsGroups:
         c.from = QStringLiteral("from POHYBY.DB p1, TovSkup.db ts1, ") +
-                 quotedPath(databasePath, QStringLiteral("cisel.db")) + QStringLiteral(" c1");
+                 DatabasePathSql::quotedTable(databasePath, QStringLiteral("cisel.db")) + QStringLiteral(" c1");
         c.where = QStringLiteral("where (p1.INTTOVAR = ts1.INTTOVAR ) and (ts1.SKUPINA = c1.KOD) and (c1.DRUH = 0)");
         break;
     case Kind::Customers:
-        c.from = QStringLiteral("from POHYBY.DB p1, ") + quotedPath(databasePath, QStringLiteral("Zakazn.db")) +
-                 QStringLiteral(" z1");
+        c.from = QStringLiteral("from POHYBY.DB p1, ") +
+                 DatabasePathSql::quotedTable(databasePath, QStringLiteral("Zakazn.db")) + QStringLiteral(" z1");
         c.where = QStringLiteral("where (p1.INTFIRMA = z1.INTFIRMA)");
         break;
     case Kind::CustomerGroups:
-        c.from = QStringLiteral("from POHYBY.DB p1, ") + quotedPath(databasePath, QStringLiteral("ZakSkup.db")) +
-                 QStringLiteral(" zs1, ") + quotedPath(databasePath, QStringLiteral("Cisel.db")) +
-                 QStringLiteral(" c1");
+        c.from = QStringLiteral("from POHYBY.DB p1, ") +
+                 DatabasePathSql::quotedTable(databasePath, QStringLiteral("ZakSkup.db")) + QStringLiteral(" zs1, ") +
+                 DatabasePathSql::quotedTable(databasePath, QStringLiteral("Cisel.db")) + QStringLiteral(" c1");
         c.where = QStringLiteral("where (p1.INTFIRMA = zs1.INTFIRMA) and (zs1.SKUPINA = c1.KOD) and (c1.DRUH = 1)");
         break;
     case Kind::None:
@@ -171,7 +165,8 @@ MovementQuery::Clauses MovementQuery::buildClauses(const Choices& choices, const
         if (customer.group) {
             c.description = QStringLiteral("Zákazn.skupina: ") + customer.name + QLatin1Char(' ');
             if (choices.kind != Kind::CustomerGroups)
-                c.from += QStringLiteral(", ") + quotedPath(databasePath, QStringLiteral("ZakSkup.db")) +
+                c.from += QStringLiteral(", ") +
+                          DatabasePathSql::quotedTable(databasePath, QStringLiteral("ZakSkup.db")) +
                           QStringLiteral(" zs1");
             c.where += QStringLiteral(" and (p1.INTFIRMA = zs1.INTFIRMA) and (zs1.SKUPINA = :ZAKSKUPINA)");
             c.params.append({QStringLiteral("ZAKSKUPINA"), customer.key, ParamType::Integer});

@@ -375,4 +375,27 @@ TEST_F(MovementQueryTest, NamesOfFilters)
     EXPECT_EQ(m_query->nameOf(true, false, 99), QString());
 }
 
+// The database folder's name goes into the joins only as part of a quoted table name.
+TEST_F(MovementQueryTest, HostileDatabaseFolderNamesChangeNoStatement)
+{
+    m_query.reset();
+    m_dm.reset();
+    m_app.reset();
+    for (const QString& name : hostileFolderNames()) {
+        SCOPED_TRACE(name.toStdString());
+        const auto app = moveDatabase(name);
+        TDM dm(*app);
+        MovementQuery query(*app, dm);
+        ASSERT_NO_THROW(query.execute(choices(Kind::CustomerGroups, group(1, "Veľkoobchod")), progress));
+        Query* table = query.typeSet();
+        ASSERT_NE(table, nullptr);
+        QStringList rows;
+        for (table->first(); !table->eof(); table->next())
+            rows << table->value(QStringLiteral("NAZOV")).toString() + QLatin1Char('=') +
+                        QString::number(table->value(QStringLiteral("OBRATSP")).toDouble());
+        EXPECT_EQ(rows, QStringList{QStringLiteral("Veľkoobchod=202")});
+        EXPECT_DOUBLE_EQ(query.totals().turnover, 202);
+    }
+}
+
 } // namespace
