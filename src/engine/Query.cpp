@@ -161,7 +161,7 @@ void Query::prepare()
     // runs over most of a large table (the month totals of a year's summaries) otherwise spends
     // a third of its time copying pages into the page cache. A live result writes, and keeps the
     // plain reads.
-    if (m_livePath.isEmpty())
+    if (m_livePath.isEmpty() && m_mappedReads)
         m_db->tryExec(SqliteDb::mappedReadSettings());
     m_local = std::make_unique<LocalSql>(*m_db, m_directory);
     const QString translated = m_local->translate(text);

@@ -55,6 +55,11 @@ public:
     bool requestLive() const { return m_requestLive; }
     bool canModify() const override { return m_writer && isActive(); }
 
+    // Whether a read-only result reads its tables through memory mapping (the default; takes
+    // effect at the next open). A long batch that passes once over a year's table turns it off:
+    // the mapped pages would count in the program's memory for the whole pass.
+    void setMappedReads(bool mapped) { m_mappedReads = mapped; }
+
     // Runs a statement without a result set (insert, update, delete, alter table).
     void execSql();
     int rowsAffected() const { return m_rowsAffected; }
@@ -100,6 +105,7 @@ private:
     QString m_preparedText;
     QString m_preparedDirectory;
     bool m_requestLive = false;
+    bool m_mappedReads = true;
     QString m_livePath;                       // the table a live statement reads
     QString m_liveProblem;                    // why a requested live result is read only
     std::unique_ptr<TableLocks::Hold> m_hold; // a live result holds its table as a Table does

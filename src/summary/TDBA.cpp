@@ -168,7 +168,9 @@ void TDBA::fillFromMovements(Period period, int count)
               obrat = target.fieldIndex(QStringLiteral("OBRAT")), zisk = target.fieldIndex(QStringLiteral("ZISK")),
               hmotnost = target.fieldIndex(QStringLiteral("HMOTNOST"));
 
+    // One pass over the year's movements: their pages are not kept mapped into the program's memory.
     Query query(m_directory, periodQueryLines().join(QLatin1Char('\n')));
+    query.setMappedReads(false);
     for (int n = 1; n <= count; ++n) {
         Progress::current().step();
         const QDate from = periodStart(period, n);
@@ -223,6 +225,7 @@ void TDBA::fillFromSummary(Period period, int count, bool goods)
     lines[2] = QStringLiteral("where %1 between 1 and %2").arg(periodField).arg(count);
     lines[3].replace(QLatin1String("group by "), QStringLiteral("group by %1,").arg(periodField));
     Query query(m_directory, lines.join(QLatin1Char('\n')));
+    query.setMappedReads(false);
     query.open();
     const int cPeriod = query.fieldIndex(periodField), cKey = query.fieldIndex(key),
               cObrat = query.fieldIndex(QStringLiteral("OBRATSP")), cZisk = query.fieldIndex(QStringLiteral("ZISKSP")),
