@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QList>
 #include <QProcess>
 #include <QString>
@@ -58,6 +59,10 @@ public:
             {app.getStockPath(), "Pohyby.db", {"Pohyby.db"}},
             {app.getStockPath(), "Tovary.db", {"Tovary.db"}},
             {app.getStockPath(), "Tovskup.db", {"Tovskup.db"}},
+            {app.getStockPath(), "SumZakaz.db", {"SumZakaz.db"}},
+            {app.getStockPath(), "WklZakaz.db", {"WklZakaz.db"}},
+            {app.getStockPath(), "SumTovar.db", {"SumTovar.db"}},
+            {app.getStockPath(), "WklTovar.db", {"WklTovar.db"}},
             {app.databasePath(), "Zakazn.db", {quoted(app, "Zakazn.db")}},
             {app.databasePath(), "Zakskup.db", {quoted(app, "Zakskup.db")}},
             {app.databasePath(), "Cisel.db", {quoted(app, "Cisel.db")}},
@@ -65,6 +70,9 @@ public:
         int n = 0;
         for (const auto& f : files) {
             const QString path = TableFile::resolve(f.dir, QString::fromLatin1(f.file));
+            // The summaries exist only after a year's processing (at most ten files attach).
+            if (!QFileInfo::exists(path))
+                continue;
             const QString schema = QStringLiteral("s%1").arg(++n);
             m_attach += QStringLiteral("ATTACH '%1' AS %2;\n").arg(path, schema);
             // The quoted names first: a bare file name may stand inside one.

@@ -16,6 +16,7 @@
 // machine is loaded, or blocked on the disk, a lock or a timer).
 
 #include "../common/BenchInstallation.h"
+#include "../common/BenchShell.h"
 #include "app/Aliases.h"
 #include "app/Progress.h"
 #include "app/TRukApplication.h"
@@ -224,6 +225,40 @@ int main(int argc, char** argv)
             std::printf("run %d: Vykonaj (%s): %s, %s\n", run, c.name, span.text().constData(),
                         qPrintable(window->query().parameterLine()));
         }
+        delete window;
+    }
+
+    // "Vykonaj" with nothing chosen beside the same statements (weeks, months, the type table) in
+    // the sqlite3 shell; they read the goods and customer summaries, not SUMAR.
+    {
+        BenchShell shell(app);
+        auto* window = new TFSSuma(app);
+        window->resize(1280, 800);
+        window->show();
+        QApplication::processEvents();
+        double worst = 0;
+        for (const Case& c : {cases[0], cases[1]}) {
+            for (int f = 0; f < SummaryQuery::FilterCount; ++f)
+                window->filterBox(SummaryQuery::Filter(f))->setCurrentIndex(0);
+            window->periodBox()->setCurrentIndex(0);
+            window->weekBox()->setCurrentIndex(0);
+            window->setKind(c.kind);
+            BenchFigures figures;
+            for (int run = 1; run <= runs; ++run) {
+                QElapsedTimer timer;
+                timer.start();
+                window->executeButton()->click();
+                QApplication::processEvents();
+                figures.ours.append(benchMs(timer));
+                SummaryQuery& query = window->query();
+                QStringList statements{query.weekly().sqlText(), query.months().sqlText()};
+                if (Query* table = query.typeTable())
+                    statements << table->sqlText();
+                figures.shell.append(shell.run(statements));
+            }
+            figures.report(QStringLiteral("Vykonaj (%1)").arg(QString::fromUtf8(c.name)), worst);
+        }
+        std::printf("worst ratio ours / sqlite3: %.2f (target: at most 1.5)\n", worst);
         delete window;
     }
 
