@@ -132,6 +132,8 @@ bool TDataPort::exportPackage(Kind kind, const QString& file)
     QString error;
     try {
         const InstallationLock lock(m_app, InstallationLock::Reach::Database);
+        if (kind == Kind::Group)
+            requireGroup();
         writeHeader(kind);
         progress.start(kind == Kind::Analysis ? QStringLiteral("Export návštev")
                                               : QStringLiteral("Export dátových súborov"),
@@ -141,7 +143,6 @@ bool TDataPort::exportPackage(Kind kind, const QString& file)
         if (kind == Kind::Group) {
             if (!prepared.isValid())
                 throw TVaxolException(prepared.errorString());
-            requireGroup();
             prepareGroup(prepared.path());
             progress.setText(QStringLiteral("Exportujem súbory  ..."));
         }
